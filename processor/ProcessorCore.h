@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "ValueTreeHandler.h"
+
+#include <atomic>
+#include <memory>
+
+class VoduveroDAVE11AudioProcessor;
+
+/** Everything one plug-in instance owns apart from the JUCE base class. */
+class ProcessorCore
+{
+public:
+    explicit ProcessorCore (VoduveroDAVE11AudioProcessor& owner);
+    ~ProcessorCore();
+
+    //==============================================================================
+    // Message thread (as a rule)
+    void prepareToPlay (double sampleRate, int maximumBlockSize);
+    void getStateInformation (juce::MemoryBlock& destData);
+    void setStateInformation (const void* data, int sizeInBytes);
+
+    //==============================================================================
+    // Audio thread
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+    //==============================================================================
+    // Read by the editor
+    std::atomic<bool> stateRestored { false };
+    std::unique_ptr<ValueTreeHandler> valueTreeHandler;
+    float uiScale = 1.0f;
+
+private:
+    VoduveroDAVE11AudioProcessor& processor;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorCore)
+};
