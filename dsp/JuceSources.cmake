@@ -1,0 +1,2 @@
+# The measurement classes that build on JUCE (juce::dsp::Oversampling) live in
+# dsp/ with the rest of the signal processing but compile into the JUCE-side code.

@@ -1,0 +1,1 @@
+# Tests of the dsp/ classes that build on JUCE.
