@@ -34,6 +34,9 @@ target_compile_definitions(Tolvane
         # derived from a VST2 plug-in that never existed.
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
+        # Hosts see the twelve parameters and the wrapper's bypass, not 2080
+        # stand-in parameters for MIDI controllers that the limiter ignores.
+        JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS=0
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         # Debian's JUCE package does not link these codecs; we read no audio files.
