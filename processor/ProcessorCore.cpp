@@ -6,9 +6,19 @@ ProcessorCore::ProcessorCore (VoduveroDAVE11AudioProcessor& owner)
     : processor (owner)
 {
     valueTreeHandler = std::make_unique<ValueTreeHandler> (processor);
+
+    presetManager = std::make_unique<PresetManager> (valueTreeHandler->apvts, &valueTreeHandler->undoManager);
+    presetManager->onPresetLoaded = [this] { presetApplied(); };
 }
 
 ProcessorCore::~ProcessorCore() = default;
+
+void ProcessorCore::presetApplied()
+{
+    // The parameter push to the patch joins here, before the flag, once the
+    // ValueTreeHandler offers it.
+    stateRestored = true;
+}
 
 void ProcessorCore::prepareToPlay (double, int)
 {

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "PresetManager.h"
 #include "ValueTreeHandler.h"
 
 #include <atomic>
@@ -31,8 +32,14 @@ public:
     std::atomic<bool> stateRestored { false };
     std::unique_ptr<ValueTreeHandler> valueTreeHandler;
     float uiScale = 1.0f;
+    // Belongs after the six meter values once they exist. Declared after the
+    // ValueTreeHandler, whose parameter state it works on, so it is destroyed first.
+    std::unique_ptr<PresetManager> presetManager;
 
 private:
+    // Installed as PresetManager::onPresetLoaded; message thread.
+    void presetApplied();
+
     VoduveroDAVE11AudioProcessor& processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorCore)

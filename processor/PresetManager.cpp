@@ -1,0 +1,457 @@
+#include "PresetManager.h"
+
+#include "ParameterIDs.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace
+{
+    // A preset written by this plug-in is about 1 KB; anything near this size
+    // is not one of ours and is not worth holding in memory.
+    constexpr int maxPresetFileBytes = 1 << 20;
+
+    // JUCE's XML reader recurses once per nesting level and so does the
+    // element tree it builds, so a file of deeply nested tags would overflow
+    // the host's stack. Every element starts with '<', so capping that
+    // character caps the depth whatever else the text holds. Our files hold 13.
+    constexpr int maxTagOpenings = 1024;
+
+    const juce::Identifier paramType { "PARAM" };
+    const juce::Identifier idProperty { "id" };
+    const juce::Identifier valueProperty { "value" };
+
+    struct PathOrder
+    {
+        // Ignoring case as the preset menu does; the exact path breaks ties so
+        // that "A.brn" and "a.brn" (two files here) keep a fixed order.
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            const auto& pathA = a.getFullPathName();
+            const auto& pathB = b.getFullPathName();
+            const auto ignoringCase = pathA.compareIgnoreCase (pathB);
+            return ignoringCase != 0 ? ignoringCase : pathA.compare (pathB);
+        }
+    };
+
+    juce::Array<juce::File> sortedByPath (juce::Array<juce::File> files)
+    {
+        PathOrder order;
+        files.sort (order, true);
+        return files;
+    }
+
+    /** The preset file as text, or nothing when it cannot be read, is larger
+        than maxPresetFileBytes or is not UTF-8. */
+    std::optional<juce::String> readPresetText (const juce::File& file)
+    {
+        juce::FileInputStream in (file);
+
+        if (in.failedToOpen())
+            return {};
+
+        // Read one byte past the limit to tell a full-sized file from a larger one;
+        // the stream's reported length is not trusted (devices report 0).
+        juce::HeapBlock<char> data ((size_t) maxPresetFileBytes + 1);
+        int size = 0;
+
+        while (size <= maxPresetFileBytes)
+        {
+            const auto got = in.read (data + size, maxPresetFileBytes + 1 - size);
+
+            if (got <= 0)
+                break;
+
+            size += got;
+        }
+
+        if (size == 0 || size > maxPresetFileBytes)
+            return {};
+
+        const char* text = data;
+
+        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+        {
+            text += 3;
+            size -= 3;
+        }
+
+        if (! juce::CharPointer_UTF8::isValidString (text, size))
+            return {};
+
+        if (std::count (text, text + size, '<') > maxTagOpenings)
+            return {};
+
+        return juce::String (juce::CharPointer_UTF8 (text), (size_t) size);
+    }
+
+    std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
+    {
+        // Parsed from a string, the reader cannot open files named by a DOCTYPE,
+        // but it still expands entities defined in one, recursively and without
+        // a bound. Our files never carry a DOCTYPE.
+        if (text.containsIgnoreCase ("<!DOCTYPE"))
+            return {};
+
+        return juce::parseXML (text);
+    }
+
+    /** The whole text as a finite number, or nothing ("abc", "1x", "nan", "inf"). */
+    std::optional<double> parseFiniteNumber (const juce::String& text)
+    {
+        const auto trimmed = text.trim();
+
+        if (trimmed.isEmpty())
+            return {};
+
+        auto p = trimmed.getCharPointer();
+        const auto value = juce::CharacterFunctions::readDoubleValue (p);
+
+        if (! p.isEmpty() || ! std::isfinite (value))
+            return {};
+
+        return value;
+    }
+
+    /** Leading blanks, an optional sign and decimal digits, as atoi reads them,
+        but held at the int range instead of overflowing. */
+    int readVersionPiece (juce::String::CharPointerType p)
+    {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\v' || *p == '\f' || *p == '\r')
+            ++p;
+
+        bool negative = false;
+
+        if (*p == '-' || *p == '+')
+            negative = p.getAndAdvance() == '-';
+
+        constexpr juce::int64 limit = (juce::int64) INT_MAX + 1;
+        juce::int64 magnitude = 0;
+
+        while (*p >= '0' && *p <= '9')
+        {
+            magnitude = std::min (limit, magnitude * 10 + (*p - '0'));
+            ++p;
+        }
+
+        if (negative)
+            return (int) -magnitude;
+
+        return (int) std::min (magnitude, (juce::int64) INT_MAX);
+    }
+
+    void showWarningBox (const juce::String& title, const juce::String& message)
+    {
+        auto options = juce::MessageBoxOptions()
+                           .withIconType (juce::MessageBoxIconType::WarningIcon)
+                           .withTitle (title)
+                           .withMessage (message)
+                           .withButton ("OK");
+
+        if (auto* first = juce::Desktop::getInstance().getComponent (0))
+            options = options.withAssociatedComponent (first->getTopLevelComponent());
+
+        juce::AlertWindow::showAsync (options, std::function<void (int)>());
+    }
+} // namespace
+
+//==============================================================================
+// The undo manager is the state's own: loads clear its history through the state.
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state,
+                              juce::UndoManager*,
+                              const juce::File& root)
+    : showWarning (showWarningBox)
+    , valueTreeState (state)
+    , defaultState (state.state.createCopy())
+    , currentFolder (root)
+    , rootFolder (root)
+    , userFolder (root.getChildFile ("User"))
+{
+    // A folder that cannot be created is not fatal: listings come back empty
+    // and saving fails with its message.
+    if (rootFolder.getFullPathName().isNotEmpty() && ! rootFolder.isDirectory())
+        rootFolder.createDirectory();
+
+    if (userFolder.getFullPathName().isNotEmpty() && ! userFolder.isDirectory())
+        userFolder.createDirectory();
+
+    scanPresets (currentFolder);
+    currentIndex = -1;
+}
+
+//==============================================================================
+void PresetManager::scanPresets (juce::File folder)
+{
+    currentFolder = folder;
+    folderListing.clearQuick();
+
+    if (folder != rootFolder)
+        folderListing.add (folder.getParentDirectory());
+
+    folderListing.addArray (sortedByPath (folder.findChildFiles (juce::File::findDirectories, false, "*")));
+    folderListing.addArray (sortedByPath (folder.findChildFiles (juce::File::findFiles, false, "*." + presetFileExtension)));
+}
+
+juce::Array<juce::File> PresetManager::listAllPresetFiles() const
+{
+    return sortedByPath (rootFolder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles,
+                                                    true,
+                                                    "*." + presetFileExtension,
+                                                    juce::File::FollowSymlinks::no));
+}
+
+void PresetManager::setLastPresetPath (juce::File file)
+{
+    if (! file.existsAsFile())
+        return;
+
+    for (const auto& listed : listAllPresetFiles())
+    {
+        if (listed == file)
+        {
+            currentPresetFile = file;
+            scanPresets (file.getParentDirectory());
+            return;
+        }
+    }
+}
+
+//==============================================================================
+bool PresetManager::loadPreviousPreset() { return stepToPreset (-1); }
+bool PresetManager::loadNextPreset() { return stepToPreset (1); }
+
+bool PresetManager::stepToPreset (int step)
+{
+    if (folderListing.isEmpty())
+        return false;
+
+    const auto files = listAllPresetFiles();
+
+    // A load from the menu does not move the index; find the current file again.
+    for (int i = 0; i < files.size(); ++i)
+        if (files.getReference (i) == currentPresetFile)
+            currentIndex = i;
+
+    currentIndex += step;
+
+    // An index left from a longer listing (files deleted since) also goes to
+    // the last file, so that previous never does nothing for several presses.
+    if (step < 0 && (currentIndex < 0 || currentIndex >= files.size()))
+        currentIndex = files.size() - 1;
+    else if (step > 0 && currentIndex >= files.size())
+        currentIndex = 0;
+
+    // Out of range only when the listing is empty: an empty file, which the load refuses.
+    return loadPreset (files[currentIndex]);
+}
+
+//==============================================================================
+bool PresetManager::loadPreset (juce::File file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return false;
+
+    std::unique_ptr<juce::XmlElement> preset;
+
+    if (auto text = readPresetText (file))
+        preset = parsePresetText (*text);
+
+    if (preset == nullptr)
+    {
+        showWarning ("Could not read preset file!", file.getFullPathName());
+        return false;
+    }
+
+    const auto versionText = preset->getStringAttribute (PRESET_VERSION_ID);
+
+    if (versionStringToNumber (versionText) > versionStringToNumber (presetVersionString))
+    {
+        showWarning ("This preset is for a newer version of Tolvane\n", "Require a version >= than " + versionText);
+        return false;
+    }
+
+    // Exact tag: XmlElement::hasTagName would also accept "anything:Tolvane".
+    if (preset->getTagName() != valueTreeState.state.getType().toString())
+    {
+        showWarning ("This preset is from another Brenmoor's plug-in:\n", preset->getTagName());
+        return false;
+    }
+
+    setLastPresetPath (file);
+    replaceLiveState (makeStateToApply (*preset));
+    currentPresetFile = file;
+
+    if (onPresetLoaded)
+        onPresetLoaded();
+
+    return true;
+}
+
+juce::ValueTree PresetManager::makeStateToApply (const juce::XmlElement& preset) const
+{
+    // Built from scratch rather than from the file's tree, so that nothing but
+    // the version and one child per known parameter reaches the live state.
+    juce::ValueTree tree (valueTreeState.state.getType());
+
+    if (preset.hasAttribute (PRESET_VERSION_ID))
+        tree.setProperty (PRESET_VERSION_ID, preset.getStringAttribute (PRESET_VERSION_ID), nullptr);
+
+    for (auto* parameter : valueTreeState.processor.getParameters())
+    {
+        auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+
+        if (withID == nullptr)
+            continue;
+
+        const auto& id = withID->paramID;
+        auto* current = valueTreeState.getRawParameterValue (id);
+
+        if (current == nullptr)
+            continue;
+
+        // Every parameter gets a child: one without would keep its value anyway,
+        // but one whose child lacks a value would fall back to its default.
+        double value = current->load();
+
+        // Headroom and Ceiling keep their values. They go into the tree that
+        // replaces the state, so they never take the preset's values, not even
+        // for one audio block.
+        const auto keepsCurrentValue = id == ParameterIDs::headroom || id == ParameterIDs::ceiling;
+
+        if (! keepsCurrentValue)
+        {
+            // The last usable child of an ID wins, as in JUCE's own state loading.
+            for (auto* child : preset.getChildIterator())
+                if (child->getTagName() == paramType.toString() && child->getStringAttribute (idProperty) == id)
+                    if (auto fromFile = parseFiniteNumber (child->getStringAttribute (valueProperty)))
+                        value = *fromFile;
+        }
+
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, value, nullptr);
+        tree.appendChild (child, nullptr);
+    }
+
+    return tree;
+}
+
+void PresetManager::replaceLiveState (const juce::ValueTree& newState)
+{
+    // Under the state's lock; the parameters take their new values at once,
+    // and the undo history is cleared: its steps refer to the replaced tree.
+    valueTreeState.replaceState (newState);
+}
+
+//==============================================================================
+bool PresetManager::initializePreset()
+{
+    uiBypassed.clear();
+
+    // Replaced like a load, which also clears the undo history: undo steps
+    // recorded against the old tree would do nothing once it is detached.
+    replaceLiveState (defaultState.createCopy());
+
+    if (onPresetLoaded)
+        onPresetLoaded();
+
+    currentPresetFile = juce::File();
+    currentIndex = -1;
+    return true;
+}
+
+//==============================================================================
+bool PresetManager::writeLiveState (const juce::File& file)
+{
+    const auto xml = valueTreeState.copyState().createXml();
+    return xml != nullptr && xml->writeTo (file, juce::XmlElement::TextFormat());
+}
+
+bool PresetManager::saveNewPreset (juce::File file)
+{
+    if (userFolder.getFullPathName().isEmpty() || ! userFolder.isDirectory())
+        userFolder.createDirectory();
+
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+    // New presets go to the user's folder only, whatever path the caller built.
+    if (! file.isAChildOf (userFolder))
+    {
+        showWarning ("Could not create preset file!", file.getFullPathName());
+        return false;
+    }
+
+    valueTreeState.state.setProperty (PRESET_VERSION_ID, presetVersionString, nullptr);
+
+    if (! writeLiveState (file))
+    {
+        showWarning ("Could not create preset file!", file.getFullPathName());
+        return false;
+    }
+
+    currentPresetFile = file;
+    scanPresets (currentFolder);
+    return true;
+}
+
+bool PresetManager::savePreset (juce::File file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return false;
+
+    if (! writeLiveState (file))
+        return false;
+
+    if (file == currentPresetFile)
+        currentPresetFile = file;
+
+    scanPresets (currentFolder);
+    return true;
+}
+
+//==============================================================================
+float PresetManager::versionStringToNumber (const juce::String& versionText)
+{
+    juce::Array<int> pieces;
+
+    for (int start = 0;;)
+    {
+        const auto dot = versionText.indexOfChar (start, '.');
+        pieces.add (readVersionPiece (versionText.substring (start, dot < 0 ? versionText.length() : dot).getCharPointer()));
+
+        if (dot < 0)
+            break;
+
+        start = dot + 1;
+    }
+
+    // Summed in double from the last piece; zero pieces are skipped so that a
+    // weight that has run to infinity never meets a 0 (which would give NaN).
+    double sum = 0.0;
+    double weight = 1.0;
+
+    for (int i = pieces.size(); --i >= 0;)
+    {
+        if (pieces[i] != 0)
+            sum += pieces[i] * weight;
+
+        weight *= 1000.0;
+    }
+
+    // Only pieces of both signs at weights beyond the double range get here;
+    // such a text cannot be trusted to be older than this build.
+    if (std::isnan (sum))
+        return std::numeric_limits<float>::infinity();
+
+    if (sum > FLT_MAX)
+        return std::numeric_limits<float>::infinity();
+
+    if (sum < -FLT_MAX)
+        return -std::numeric_limits<float>::infinity();
+
+    return (float) sum;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "PresetValues.h"
+
+#include <functional>
+
+/** Reads and writes preset files for one plug-in instance and replaces its
+    parameter state with them. Every member is used on the message thread only.
+
+    Preset files are outside input: a load reads a bounded amount of text and
+    applies only the known parameters with finite values; everything else in
+    the file is ignored. */
+class PresetManager
+{
+public:
+    /** rootFolder is the module-wide preset root in the plug-in; tests hand in
+        a folder of their own. The root and its "User" folder are created when
+        missing; if that fails, the operations fail with their messages. */
+    PresetManager (juce::AudioProcessorValueTreeState& state,
+                   juce::UndoManager* undoManager,
+                   const juce::File& rootFolder = presetRootFolder());
+
+    //==============================================================================
+    /** Step through every preset file under the root (sorted, hidden entries
+        skipped, symbolic links not followed) and load the one stepped to. */
+    bool loadPreviousPreset();
+    bool loadNextPreset();
+
+    /** Writes the live state over an existing preset file. No message on failure. */
+    bool savePreset (juce::File file);
+
+    /** Stamps the version on the live state and writes it to a file inside the
+        "User" folder; any other file is refused with the "could not create" box. */
+    bool saveNewPreset (juce::File file);
+
+    /** Checks a preset file and replaces the live state with its parameters,
+        keeping the current Headroom and Ceiling. True when the state was replaced. */
+    bool loadPreset (juce::File file);
+
+    /** Restores every parameter to its default. Always true. */
+    bool initializePreset();
+
+    /** Makes the folder the current folder and lists it: its parent (unless it is
+        the root), then its sub-folders, then its preset files, each sorted. */
+    void scanPresets (juce::File folder);
+
+    /** Makes the file the current preset when it is one of the preset files
+        under the root; otherwise nothing changes. */
+    void setLastPresetPath (juce::File file);
+
+    juce::AudioProcessorValueTreeState& getValueTreeState() { return valueTreeState; }
+    juce::File getUserFolder() const { return userFolder; }
+    juce::File getCurrentFolder() const { return currentFolder; }
+    juce::File getCurrentPresetPath() const { return currentPresetFile; }
+    juce::File getRootFolder() const { return rootFolder; }
+    const juce::Array<juce::File>& getFolderListing() const { return folderListing; }
+
+    /** "1.1" gives 1001: the dot-separated pieces, each read like atoi (but
+        saturated to the int range), weighted by powers of 1000 from the right. */
+    static float versionStringToNumber (const juce::String& versionText);
+
+    //==============================================================================
+    /** Called after a preset or the defaults have replaced the live state. */
+    std::function<void()> onPresetLoaded;
+
+    /** Kept for the state blob; nothing in this class reads it. */
+    juce::StringArray uiBypassed { "Headroom", "Ceiling" };
+
+    /** Shows a warning to the user. The default opens JUCE's asynchronous alert
+        window; tests replace it to see the texts without a display. */
+    std::function<void (const juce::String& title, const juce::String& message)> showWarning;
+
+private:
+    juce::Array<juce::File> listAllPresetFiles() const;
+    bool stepToPreset (int step);
+    bool writeLiveState (const juce::File& file);
+    juce::ValueTree makeStateToApply (const juce::XmlElement& preset) const;
+    void replaceLiveState (const juce::ValueTree& newState);
+
+    juce::AudioProcessorValueTreeState& valueTreeState;
+    juce::ValueTree defaultState;
+    juce::Array<juce::File> folderListing;
+    juce::File currentFolder;
+    juce::File currentPresetFile;
+    juce::File rootFolder;
+    juce::File userFolder;
+    int currentIndex = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};
