@@ -85,8 +85,11 @@ TolvaneAAXResult AAXStandInModule::startup()
         if (auto result = checkMessageThread(); result != TOLVANE_AAX_OK)
             return result;
 
-    // The first call creates the MessageManager and makes this thread its thread.
-    juce::initialiseJuce_GUI();
+    // JUCE's initialise and shutdown do not nest: only the first start-up creates
+    // the MessageManager (making this thread its thread), only the last ends it.
+    if (startups.load() == 0)
+        juce::initialiseJuce_GUI();
+
     ++startups;
     return TOLVANE_AAX_OK;
 }
@@ -97,10 +100,12 @@ TolvaneAAXResult AAXStandInModule::shutdown()
         return result;
 
     // A processor must never outlive the MessageManager its parameter state uses.
-    if (! instances.empty())
+    if (startups.load() == 1 && ! instances.empty())
         return TOLVANE_AAX_ERROR_BUSY;
 
-    juce::shutdownJuce_GUI();
+    if (startups.load() == 1)
+        juce::shutdownJuce_GUI();
+
     --startups;
     return TOLVANE_AAX_OK;
 }

@@ -152,7 +152,7 @@ typedef struct TolvaneAAXInstanceFactory
 /** Starts JUCE; calls nest. The calling thread becomes the message thread. */
 TolvaneAAXResult ACFStartup (void);
 
-/** Ends one ACFStartup; the last one shuts JUCE down. Refused with
+/** Ends one ACFStartup; the last one shuts JUCE down, and is refused with
     TOLVANE_AAX_ERROR_BUSY while instances exist. */
 TolvaneAAXResult ACFShutdown (void);
 
