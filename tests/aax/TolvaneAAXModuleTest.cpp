@@ -247,15 +247,16 @@ namespace
             EXPECT_EQ (module.shutdown(), TOLVANE_AAX_ERROR_BUSY);
             EXPECT_EQ (module.canUnloadNow(), TOLVANE_AAX_ERROR_BUSY);
 
-            EXPECT_EQ (factory.destroyInstance (instance), TOLVANE_AAX_OK);
-            EXPECT_EQ (factory.destroyInstance (instance), TOLVANE_AAX_ERROR_INVALID_ARGUMENT);
-            EXPECT_EQ (module.canUnloadNow(), TOLVANE_AAX_ERROR_BUSY);
-
             // Start-ups nest; only the last shutdown ends JUCE.
             ASSERT_EQ (module.startup(), TOLVANE_AAX_OK);
             EXPECT_EQ (module.shutdown(), TOLVANE_AAX_OK);
-            EXPECT_EQ (module.canUnloadNow(), TOLVANE_AAX_ERROR_BUSY);
             EXPECT_EQ (module.registerPlugin (&description), TOLVANE_AAX_OK);
+            EXPECT_EQ (factory.prepare (instance, 48000.0, 64), TOLVANE_AAX_OK);
+            EXPECT_EQ (module.shutdown(), TOLVANE_AAX_ERROR_BUSY);
+
+            EXPECT_EQ (factory.destroyInstance (instance), TOLVANE_AAX_OK);
+            EXPECT_EQ (factory.destroyInstance (instance), TOLVANE_AAX_ERROR_INVALID_ARGUMENT);
+            EXPECT_EQ (module.canUnloadNow(), TOLVANE_AAX_ERROR_BUSY);
 
             EXPECT_EQ (module.shutdown(), TOLVANE_AAX_OK);
             EXPECT_EQ (module.canUnloadNow(), TOLVANE_AAX_OK);
