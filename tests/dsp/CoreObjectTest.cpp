@@ -3,6 +3,7 @@
 // behaviour (no allocation, sample-rate changes under the sanitizers).
 
 #include "CountingPlatform.h"
+#include "HeapAllocationCounter.h"
 #include "PatchRig.h"
 
 #include "rnbo/MidiEventList.h"
@@ -465,6 +466,7 @@ TEST (CoreObjectTest, ProcessAndParameterChangesDoNotAllocate)
     rig.handler.parameterEvents.clear();
 
     CountingPlatform counter;
+    const auto heapBefore = HeapAllocationCounter::allocationsOnThisThread();
     // Every length up to the maximum, and one beyond it that the engine splits.
     const Index lengths[] = { 512, 1, 0, 37, 256, 511, 2048 };
 
@@ -478,6 +480,7 @@ TEST (CoreObjectTest, ProcessAndParameterChangesDoNotAllocate)
     }
 
     EXPECT_EQ (0, counter.allocations());
+    EXPECT_EQ (0, HeapAllocationCounter::allocationsOnThisThread() - heapBefore);
 }
 
 TEST (CoreObjectTest, ASampleRateLadderKeepsEveryDelayLineOnItsOwnMemory)
