@@ -44,19 +44,13 @@ struct ChangeTriggeredRamp
 
         if (changed)
         {
+            // Selects rather than branches: the direction of a change is
+            // unpredictable on noise.
             const double delta = x - value;
-
-            if (delta > 0)
-            {
-                increment = up != 0 ? delta / up : 0.0;
-                direction = 1;
-            }
-            else
-            {
-                increment = down != 0 ? delta / down : 0.0;
-                direction = -1;
-            }
-
+            const bool rising = delta > 0;
+            const double length = rising ? up : down;
+            increment = length != 0 ? delta / length : 0.0;
+            direction = rising ? 1.0 : -1.0;
             value = value + increment;
             counter = 1;
         }

@@ -43,6 +43,18 @@ struct DelayLine
         return a + (buffer[(i + 1) & mask] - a) * (position - whole);
     }
 
+    /** read() for a whole number of samples, where the interpolation adds nothing:
+        the stored sample itself. */
+    double readWhole (int t) const noexcept
+    {
+        if (buffer == nullptr || capacity <= 0)
+            return 0;
+
+        const int minimum = writePosition != readPosition ? 1 : 0;
+        const int delay = t > maxDelay ? (int) maxDelay : (t > minimum ? t : minimum);
+        return buffer[(readPosition + capacity - delay) & (capacity - 1)];
+    }
+
     void advance() noexcept
     {
         if (++readPosition >= capacity)

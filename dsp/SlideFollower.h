@@ -11,11 +11,10 @@ struct SlideFollower
     /** up and down must already be at least 1. */
     double process (double x, double up, double down) noexcept
     {
-        if (x > value)
-            value = value + (x - value) / up;
-        else
-            value = value + (x - value) / down;
-
+        // One division on a selected length rather than a branch per side: on
+        // noise the direction is a coin toss the branch predictor cannot learn.
+        const double length = x > value ? up : down;
+        value = value + (x - value) / length;
         return value;
     }
 };

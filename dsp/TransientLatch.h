@@ -11,17 +11,27 @@ struct TransientLatch
     double latch = 0;
     double onsetRecord = 0;
 
+    static constexpr double setDb = 5;
+    static constexpr double clearDb = 0.5;
+
     /** Returns the onset (1 or 0) for this sample. */
     double process (double gapDb) noexcept
     {
+        return process (gapDb >= setDb, gapDb <= clearDb);
+    }
+
+    /** The same from the two comparisons alone, for a caller that can decide them
+        without computing the gap (only the one for the latch's state is read). */
+    double process (bool gapReachesSet, bool gapReachesClear) noexcept
+    {
         if (latch == 0)
         {
-            if (gapDb >= 5)
+            if (gapReachesSet)
                 latch = 1;
         }
         else if (latch == 1)
         {
-            if (gapDb <= 0.5)
+            if (gapReachesClear)
                 latch = 0;
         }
 

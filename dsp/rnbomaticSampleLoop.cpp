@@ -29,9 +29,239 @@ namespace
 
     inline double gainOf (double db) noexcept { return LimiterMath::gain (db); }
     inline double dBOf (double x) noexcept { return LimiterMath::dB (x); }
+    inline double transientStrengthOf (double w) noexcept { return LimiterMath::guarded (LimiterMath::signedSqrt (w)); }
 
-    /** A local working copy of one delay record; the positions go back at the end
-        of the block. */
+    inline double lowpassCoefficientOf (double omega) noexcept
+    {
+        return LimiterMath::clamp (std::sin (LimiterMath::clamp (omega, 0, pi / 2)), 0.00001, 0.99999);
+    }
+
+    /** A whole, non-negative number of samples as an int for the delay reads;
+        anything beyond the int range reads at the line's maximum anyway. */
+    inline int wholeSamples (double t) noexcept
+    {
+        return t < 1073741824.0 ? (t > -1073741824.0 ? (int) t : -1073741824) : 1073741824;
+    }
+
+    /** The transient latch's comparisons of fastDb - slowDb against its two levels,
+        decided from the ratio of the two envelopes where that is unambiguous, so
+        that the two logarithms are needed only within 1e-9 dB of a level or for a
+        silent envelope. The decision is the same as from the logarithms. */
+    struct GapTest
+    {
+        double setAbove, setBelow, clearAbove, clearBelow;
+
+        GapTest() noexcept
+            : setAbove (std::pow (10.0, (TransientLatch::setDb + 1e-9) * 0.05)),
+              setBelow (std::pow (10.0, (TransientLatch::setDb - 1e-9) * 0.05)),
+              clearAbove (std::pow (10.0, (TransientLatch::clearDb + 1e-9) * 0.05)),
+              clearBelow (std::pow (10.0, (TransientLatch::clearDb - 1e-9) * 0.05))
+        {
+        }
+    };
+
+    const GapTest gapTest;
+
+    /** Everything one call of the loop works with: the controls and per-call values
+        read at its start, working copies of the state and delay positions. */
+    struct LoopContext
+    {
+        // controls, read once per call
+        double headroomDb, ceilingDb, preGain, postGain, modeAmount, lookaheadSamples, clipFraction,
+            typeDirectWeight, typeAdaptiveWeight, typeTransientWeight, cutoffHz, dryWet;
+        // per-call values
+        double sampleRate, fastRelease, slowAttack, transientDecay, latency, releaseSamples,
+            mixTarget1, mixTarget2;
+        static constexpr double a = (double) 0.9995f;
+
+        const double* table;
+        LimiterLoopState s;
+        DelayLine dryLineL, dryLineR, levelLine, alignLineL, alignLineR;
+
+        bool allControlsSettled() const noexcept
+        {
+            return s.headroomDb.isSettled (headroomDb) && s.ceilingDb.isSettled (ceilingDb)
+                   && s.preGain.isSettled (preGain) && s.postGain.isSettled (postGain)
+                   && s.modeAmount.isSettled (modeAmount) && s.lookaheadSamples.isSettled (lookaheadSamples)
+                   && s.clipFraction.isSettled (clipFraction) && s.typeDirectWeight.isSettled (typeDirectWeight)
+                   && s.typeAdaptiveWeight.isSettled (typeAdaptiveWeight) && s.typeTransientWeight.isSettled (typeTransientWeight)
+                   && s.cutoffHz.isSettled (cutoffHz) && s.dryWet.isSettled (dryWet);
+        }
+
+        /** The saturator, clip and dry/wet mix of one channel. */
+        double saturateClipAndMix (int channel, double dry, double gLin, double pre, double post, double k,
+                                   double lim, double dryWetMix) noexcept
+        {
+            double& lowpass1 = s.lowpass[channel][0];
+            double& lowpass2 = s.lowpass[channel][1];
+            double& weight1 = s.mixWeight[channel][0];
+            double& weight2 = s.mixWeight[channel][1];
+
+            const double x = gLin * dry * pre;
+            lowpass1 = lowpass1 + k * (x - lowpass1);
+            const double sh1 = SineShaper::shape (table, lowpass1);
+            lowpass2 = lowpass2 + k * (sh1 - lowpass2);
+            const double sh2 = SineShaper::shape (table, lowpass2);
+
+            weight1 = weight1 * a + mixTarget1;
+            weight2 = weight2 * a + mixTarget2;
+            const double w1 = LimiterMath::clamp (weight1, 0, 1);
+            const double w2 = LimiterMath::clamp (weight2, 0, 1);
+            const double wet = (w1 * ((1 - w2) * sh1 + w2 * sh2) + (1 - w1) * x) * post;
+
+            const double clipped = wet > lim ? lim : std::max (-lim, wet);
+            return dry + (clipped - dry) * dryWetMix;
+        }
+
+        /** The per-sample steps over n samples. With Settled, every smoothed copy is
+            known to stay where it is for the whole call (a step would not move it),
+            so the copies and what depends only on them are taken once. */
+        template <bool Settled>
+        void run (const double* in0, const double* in1, double* out0, double* out1, double* out2, double* out3, Index n) noexcept
+        {
+            // Only used when Settled; otherwise recomputed per sample below.
+            const double headroomK = s.headroomDb.value;
+            const double ceilingK = s.ceilingDb.value;
+            const double dK = std::trunc (s.lookaheadSamples.value);
+            const double thresholdK = gainOf (headroomK);
+            const double limK = std::min (1.0, gainOf (ceilingK));
+            const double vK = transientStrengthOf (s.typeTransientWeight.value);
+            const double kK = lowpassCoefficientOf (sampleRate == 0 ? 0.0 : s.cutoffHz.value * 2 * pi / sampleRate);
+
+            for (Index i = 0; i < n; ++i)
+            {
+                double headroom, ceiling, pre, post, mode, lookahead, clip, direct, adaptive, transient, cutoff, dryWetMix;
+                if constexpr (Settled)
+                {
+                    headroom = headroomK, ceiling = ceilingK, pre = s.preGain.value, post = s.postGain.value;
+                    mode = s.modeAmount.value, lookahead = s.lookaheadSamples.value, clip = s.clipFraction.value;
+                    direct = s.typeDirectWeight.value, adaptive = s.typeAdaptiveWeight.value;
+                    transient = s.typeTransientWeight.value, cutoff = s.cutoffHz.value, dryWetMix = s.dryWet.value;
+                }
+                else
+                {
+                    headroom = s.headroomDb.step (headroomDb);
+                    ceiling = s.ceilingDb.step (ceilingDb);
+                    pre = s.preGain.step (preGain);
+                    post = s.postGain.step (postGain);
+                    mode = s.modeAmount.step (modeAmount);
+                    lookahead = s.lookaheadSamples.step (lookaheadSamples);
+                    clip = s.clipFraction.step (clipFraction);
+                    direct = s.typeDirectWeight.step (typeDirectWeight);
+                    adaptive = s.typeAdaptiveWeight.step (typeAdaptiveWeight);
+                    transient = s.typeTransientWeight.step (typeTransientWeight);
+                    cutoff = s.cutoffHz.step (cutoffHz);
+                    dryWetMix = s.dryWet.step (dryWet);
+                }
+
+                // Non-finite input is silence: one NaN must not stop the limiter for good.
+                const double x0 = std::isfinite (in0[i]) ? in0[i] : 0.0;
+                const double x1 = std::isfinite (in1[i]) ? in1[i] : 0.0;
+
+                // 1-2: input peak and detector value
+                const double p = std::max (std::abs (x1), std::abs (x0));
+                const double pDb = dBOf (p);
+                out2[i] = pDb;
+
+                const double threshold = Settled ? thresholdK : remembered (s.threshold, headroom, gainOf);
+                double detector = p;
+                if (p <= threshold)
+                {
+                    const double exponent = 1 - mode * 0.5;
+                    if (exponent != 1) // p^1 is p
+                        detector = LimiterMath::guarded (std::pow (p, exponent));
+                }
+
+                // 3: the audio's lookahead; every delay the loop asks for is whole
+                const double d = Settled ? dK : std::trunc (lookahead);
+                const int dWhole = wholeSamples (d);
+                dryLineL.write (x0);
+                const double dryL = dryLineL.readWhole (dWhole);
+                dryLineR.write (x1);
+                const double dryR = dryLineR.readWhole (dWhole);
+
+                // 4-6
+                const double lim = Settled ? limK : std::min (1.0, remembered (s.ceilingLinear, ceiling, gainOf));
+                const double relMul = (2 * adaptive + 1) * ((s.reduction.value - 1) * adaptive + 1);
+                const double v = Settled ? vK : remembered (s.transientStrength, transient, transientStrengthOf);
+
+                // 7-9: transient detector
+                const double fast = s.fastEnvelope.process (p, 1, fastRelease);
+                const double slow = s.slowEnvelope.process (fast, slowAttack, 1);
+                bool reachesSet = false, reachesClear = false, decided = false;
+                if (fast > 0 && slow > 0)
+                {
+                    const double ratio = fast / slow;
+                    decided = s.transient.latch == 0 ? (ratio >= gapTest.setAbove || ratio <= gapTest.setBelow)
+                                                     : (ratio >= gapTest.clearAbove || ratio <= gapTest.clearBelow);
+                    reachesSet = ratio >= gapTest.setAbove;
+                    reachesClear = ratio <= gapTest.clearBelow;
+                }
+
+                if (! decided)
+                {
+                    const double fastDb = fast == p ? pDb : remembered (s.fastDb, fast, dBOf);
+                    const double slowDb = remembered (s.slowDb, slow, dBOf);
+                    const double gap = fastDb - slowDb;
+                    reachesSet = gap >= TransientLatch::setDb;
+                    reachesClear = gap <= TransientLatch::clearDb;
+                }
+                const double onset = s.transient.process (reachesSet, reachesClear);
+                const double env = s.transientEnvelope.process (onset, 1, transientDecay);
+
+                // 10-14: release, hold and level smoothing
+                const double r = (1 - 0.99 * env * v) * releaseSamples * relMul;
+                const double rel = std::max (1.0, r);
+                const double levelDelayed = levelLine.readWhole (dWhole);
+                const double held = s.holdRamp.process (detector, 1, rel);
+                const double level = held + (detector - held) * direct;
+                const double levelDb = level == p ? pDb : remembered (s.levelDb, level, dBOf);
+
+                // With "clip" at 0 the attack is one sample whatever the reference.
+                double attack = 1;
+                if (clip != 0)
+                {
+                    const double reference = remembered (s.attackReference, s.attackReferenceDb, gainOf);
+                    attack = std::max (1.0, LimiterMath::clamp (reference, 0, 1) * clip * r);
+                }
+
+                const double G = s.levelRamp.process (levelDb, attack, rel);
+                s.attackReferenceDb = G;
+
+                // 15-17: lookahead crossfade, gain computer, reduction follower
+                const double X = G > levelDelayed ? 1.0 : 0.0;
+                const double Xs = s.crossfadeRamp.process (X, std::max (1.0, d), 1);
+                const double lvl = (1 - Xs) * levelDelayed + Xs * G;
+                const double gainDb = ceiling - std::max (headroom, lvl);
+                out3[i] = gainDb;
+                const double gLin = remembered (s.gainLinear, gainDb, gainOf);
+                const double red = LimiterMath::clamp (remembered (s.reductionLinear, gainDb + headroom - ceiling, gainOf), 0, 1);
+                s.reduction.process (red, std::max (1.0, std::abs (r / 4.6)), 1);
+
+                // 18-21: saturator, clip and mix
+                const double k = Settled ? kK
+                                         : remembered (s.lowpassCoefficient, sampleRate == 0 ? 0.0 : cutoff * 2 * pi / sampleRate,
+                                                       lowpassCoefficientOf);
+                const double mixL = saturateClipAndMix (0, dryL, gLin, pre, post, k, lim, dryWetMix);
+                const double mixR = saturateClipAndMix (1, dryR, gLin, pre, post, k, lim, dryWetMix);
+
+                // 22-24: output alignment; lookahead plus alignment is always the latency
+                const int comp = wholeSamples (latency - d);
+                alignLineR.write (mixR);
+                out1[i] = alignLineR.readWhole (comp);
+                alignLineL.write (mixL);
+                out0[i] = alignLineL.readWhole (comp);
+                levelLine.write (G);
+
+                dryLineL.advance();
+                dryLineR.advance();
+                levelLine.advance();
+                alignLineL.advance();
+                alignLineR.advance();
+            }
+        }
+    };
+
     DelayLine openLine (const rnbomatic::DelayLineRecord& record) noexcept
     {
         DelayLine line;
@@ -48,35 +278,6 @@ namespace
         record.reader = line.readPosition;
         record.writer = line.writePosition;
     }
-
-    /** The saturator, clip and dry/wet mix of one channel. */
-    struct ChannelStage
-    {
-        double& lowpass1;
-        double& lowpass2;
-        double& weight1;
-        double& weight2;
-
-        double process (double dry, double gLin, double preGain, double postGain, double k,
-                        double a, double target1, double target2, double lim, double dryWet,
-                        const double* table) noexcept
-        {
-            const double x = gLin * dry * preGain;
-            lowpass1 = lowpass1 + k * (x - lowpass1);
-            const double sh1 = SineShaper::shape (table, lowpass1);
-            lowpass2 = lowpass2 + k * (sh1 - lowpass2);
-            const double sh2 = SineShaper::shape (table, lowpass2);
-
-            weight1 = weight1 * a + target1;
-            weight2 = weight2 * a + target2;
-            const double w1 = LimiterMath::clamp (weight1, 0, 1);
-            const double w2 = LimiterMath::clamp (weight2, 0, 1);
-            const double wet = (w1 * ((1 - w2) * sh1 + w2 * sh2) + (1 - w1) * x) * postGain;
-
-            const double clipped = wet > lim ? lim : std::max (-lim, wet);
-            return dry + (clipped - dry) * dryWet;
-        }
-    };
 } // namespace
 
 void rnbomatic::limiterSampleLoop (const SampleValue* in0, const SampleValue* in1,
@@ -90,7 +291,7 @@ void rnbomatic::limiterSampleLoop (const SampleValue* in0, const SampleValue* in
     for (const auto* record : { &lookaheadDelayL, &lookaheadDelayR, &levelDelay, &alignDelayL, &alignDelayR })
     {
         // Only an uninitialised patch gets here without its buffers; it stays silent.
-        if (record->buffer.getData() == nullptr || table == nullptr)
+        if (record->buffer.getData() == nullptr || record->wrap <= 0 || table == nullptr)
         {
             std::fill (out0, out0 + n, 0.0);
             std::fill (out1, out1 + n, 0.0);
@@ -102,140 +303,37 @@ void rnbomatic::limiterSampleLoop (const SampleValue* in0, const SampleValue* in
 
     ScopedFlushDenormals noDenormals;
 
-    // Per call: what depends only on the controls and the sample rate.
-    const double sr = sampleRate;
-    const double fastRelease = std::max (1.0, std::abs (0.1 * sr));
-    const double slowAttack = std::max (1.0, std::abs (0.025 * sr));
-    const double transientDecay = std::max (1.0, std::abs (releaseSamples * 4 / 4.6));
-    const double latency = std::trunc (sr * 5 * 0.001);
-    const double a = (double) 0.9995f;
+    const double a = LoopContext::a;
     const double b = 1 - a;
-    const double mixTarget1 = LimiterMath::clamp (2 * saturationAmount, 0, 1) * b;
-    const double mixTarget2 = LimiterMath::clamp (2 * saturationAmount - 1, 0, 1) * b;
-    const double release = releaseSamples;
+    const double sr = sampleRate;
 
     // Working copies, so that the state stays in registers rather than being
     // reloaded after every store through the output pointers.
-    LimiterLoopState s = loopState;
-    DelayLine dryLineL = openLine (lookaheadDelayL);
-    DelayLine dryLineR = openLine (lookaheadDelayR);
-    DelayLine levelLine = openLine (levelDelay);
-    DelayLine alignLineL = openLine (alignDelayL);
-    DelayLine alignLineR = openLine (alignDelayR);
+    LoopContext loop { headroomDb, ceilingDb, preGain, postGain, modeAmount, lookaheadSamples, clipFraction,
+                       typeDirectWeight, typeAdaptiveWeight, typeTransientWeight, cutoffHz, dryWet,
+                       sr,
+                       std::max (1.0, std::abs (0.1 * sr)),
+                       std::max (1.0, std::abs (0.025 * sr)),
+                       std::max (1.0, std::abs (releaseSamples * 4 / 4.6)),
+                       std::trunc (sr * 5 * 0.001),
+                       releaseSamples,
+                       LimiterMath::clamp (2 * saturationAmount, 0, 1) * b,
+                       LimiterMath::clamp (2 * saturationAmount - 1, 0, 1) * b,
+                       table,
+                       loopState,
+                       openLine (lookaheadDelayL), openLine (lookaheadDelayR), openLine (levelDelay),
+                       openLine (alignDelayL), openLine (alignDelayR) };
 
-    ChannelStage left { s.lowpass[0][0], s.lowpass[0][1], s.mixWeight[0][0], s.mixWeight[0][1] };
-    ChannelStage right { s.lowpass[1][0], s.lowpass[1][1], s.mixWeight[1][0], s.mixWeight[1][1] };
+    if (loop.allControlsSettled())
+        loop.run<true> (in0, in1, out0, out1, out2, out3, n);
+    else
+        loop.run<false> (in0, in1, out0, out1, out2, out3, n);
 
-    for (Index i = 0; i < n; ++i)
-    {
-        const double headroom = s.headroomDb.step (headroomDb);
-        const double ceiling = s.ceilingDb.step (ceilingDb);
-        const double pre = s.preGain.step (preGain);
-        const double post = s.postGain.step (postGain);
-        const double mode = s.modeAmount.step (modeAmount);
-        const double lookahead = s.lookaheadSamples.step (lookaheadSamples);
-        const double clip = s.clipFraction.step (clipFraction);
-        const double direct = s.typeDirectWeight.step (typeDirectWeight);
-        const double adaptive = s.typeAdaptiveWeight.step (typeAdaptiveWeight);
-        const double transient = s.typeTransientWeight.step (typeTransientWeight);
-        const double cutoff = s.cutoffHz.step (cutoffHz);
-        const double dryWetMix = s.dryWet.step (dryWet);
-
-        // Non-finite input is silence: one NaN must not stop the limiter for good.
-        const double x0 = std::isfinite (in0[i]) ? in0[i] : 0.0;
-        const double x1 = std::isfinite (in1[i]) ? in1[i] : 0.0;
-
-        // 1-2: input peak and detector value
-        const double p = std::max (std::abs (x1), std::abs (x0));
-        const double pDb = dBOf (p);
-        out2[i] = pDb;
-
-        double detector = p;
-        if (p <= remembered (s.threshold, headroom, gainOf))
-        {
-            const double exponent = 1 - mode * 0.5;
-            if (exponent != 1)
-                detector = LimiterMath::guarded (std::pow (p, exponent));
-        }
-
-        // 3: the audio's lookahead
-        const double d = std::trunc (lookahead);
-        dryLineL.write (x0);
-        const double dryL = dryLineL.read (d);
-        dryLineR.write (x1);
-        const double dryR = dryLineR.read (d);
-
-        // 4-6
-        const double lim = std::min (1.0, remembered (s.ceilingLinear, ceiling, gainOf));
-        const double relMul = (2 * adaptive + 1) * ((s.reduction.value - 1) * adaptive + 1);
-        const double v = remembered (s.transientStrength, transient,
-                                     [] (double w) { return LimiterMath::guarded (LimiterMath::signedSqrt (w)); });
-
-        // 7-9: transient detector
-        const double fast = s.fastEnvelope.process (p, 1, fastRelease);
-        const double fastDb = fast == p ? pDb : remembered (s.fastDb, fast, dBOf);
-        const double slow = s.slowEnvelope.process (fast, slowAttack, 1);
-        const double slowDb = slow == fast ? fastDb : remembered (s.slowDb, slow, dBOf);
-        const double onset = s.transient.process (fastDb - slowDb);
-        const double env = s.transientEnvelope.process (onset, 1, transientDecay);
-
-        // 10-14: release, hold and level smoothing
-        const double r = (1 - 0.99 * env * v) * release * relMul;
-        const double rel = std::max (1.0, r);
-        const double levelDelayed = levelLine.read (d);
-        const double held = s.holdRamp.process (detector, 1, rel);
-        const double level = held + (detector - held) * direct;
-        const double levelDb = level == p ? pDb : remembered (s.levelDb, level, dBOf);
-
-        // With "clip" at 0 the attack is one sample whatever the reference.
-        double attack = 1;
-        if (clip != 0)
-        {
-            const double reference = remembered (s.attackReference, s.attackReferenceDb, gainOf);
-            attack = std::max (1.0, LimiterMath::clamp (reference, 0, 1) * clip * r);
-        }
-
-        const double G = s.levelRamp.process (levelDb, attack, rel);
-        s.attackReferenceDb = G;
-
-        // 15-17: lookahead crossfade, gain computer, reduction follower
-        const double X = G > levelDelayed ? 1.0 : 0.0;
-        const double Xs = s.crossfadeRamp.process (X, std::max (1.0, d), 1);
-        const double lvl = (1 - Xs) * levelDelayed + Xs * G;
-        const double gainDb = ceiling - std::max (headroom, lvl);
-        out3[i] = gainDb;
-        const double gLin = remembered (s.gainLinear, gainDb, gainOf);
-        const double red = LimiterMath::clamp (remembered (s.reductionLinear, gainDb + headroom - ceiling, gainOf), 0, 1);
-        s.reduction.process (red, std::max (1.0, std::abs (r / 4.6)), 1);
-
-        // 18-21: saturator, clip and mix
-        const double omega = sr == 0 ? 0.0 : cutoff * 2 * pi / sr;
-        const double k = remembered (s.lowpassCoefficient, omega, [] (double w)
-                                     { return LimiterMath::clamp (std::sin (LimiterMath::clamp (w, 0, pi / 2)), 0.00001, 0.99999); });
-
-        const double mixL = left.process (dryL, gLin, pre, post, k, a, mixTarget1, mixTarget2, lim, dryWetMix, table);
-        const double mixR = right.process (dryR, gLin, pre, post, k, a, mixTarget1, mixTarget2, lim, dryWetMix, table);
-
-        // 22-24: output alignment; lookahead plus alignment is always the latency
-        const double comp = latency - d;
-        alignLineR.write (mixR);
-        out1[i] = alignLineR.read (comp);
-        alignLineL.write (mixL);
-        out0[i] = alignLineL.read (comp);
-        levelLine.write (G);
-
-        dryLineL.advance();
-        dryLineR.advance();
-        levelLine.advance();
-        alignLineL.advance();
-        alignLineR.advance();
-    }
-
-    loopState = s;
-    closeLine (dryLineL, lookaheadDelayL);
-    closeLine (dryLineR, lookaheadDelayR);
-    closeLine (levelLine, levelDelay);
-    closeLine (alignLineL, alignDelayL);
-    closeLine (alignLineR, alignDelayR);
+    loopState = loop.s;
+    closeLine (loop.dryLineL, lookaheadDelayL);
+    closeLine (loop.dryLineR, lookaheadDelayR);
+    closeLine (loop.levelLine, levelDelay);
+    closeLine (loop.alignLineL, alignDelayL);
+    closeLine (loop.alignLineR, alignDelayR);
 }
 } // namespace RNBO

@@ -46,12 +46,15 @@ TEST_F (DelayLineTest, ReadBeforeTheWriteTheMinimumDelayIsOne)
     EXPECT_EQ (line.read (1), 3);
     EXPECT_EQ (line.read (2), 2);
     EXPECT_EQ (line.read (-5), 3);
+    for (int d = -3; d <= 10; ++d)
+        EXPECT_EQ (line.readWhole (d), line.read (d)) << d;
 }
 
 TEST_F (DelayLineTest, RightAfterAResetTheFirstReadMayBeAtZero)
 {
     storage[0] = 42; // stale content at the read position
     EXPECT_EQ (line.read (0), 42);
+    EXPECT_EQ (line.readWhole (0), 42);
 }
 
 TEST_F (DelayLineTest, DelaysBeyondTheMaximumReadAtTheMaximum)
@@ -70,6 +73,9 @@ TEST_F (DelayLineTest, ReadsAcrossTheWrapAndInterpolatesFractions)
     for (int d = 0; d <= 6; ++d)
         EXPECT_EQ (line.read (d), 14 - d) << d;
 
+    for (int d = -3; d <= 10; ++d)
+        EXPECT_EQ (line.readWhole (d), line.read (d)) << d;
+
     EXPECT_DOUBLE_EQ (line.read (1.5), 12.5);
     EXPECT_DOUBLE_EQ (line.read (0.25), 13.75);
 }
@@ -79,5 +85,6 @@ TEST (DelayLine, WithoutABufferReadsSilence)
     RNBO::DelayLine line;
     EXPECT_EQ (line.read (0), 0);
     EXPECT_EQ (line.read (3), 0);
+    EXPECT_EQ (line.readWhole (3), 0);
 }
 } // namespace
