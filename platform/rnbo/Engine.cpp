@@ -46,8 +46,9 @@ namespace RNBO
         patcher->setEngineAndPatcher (this, nullptr);
         patcher->initialize();
 
+        // Prepared before the patch arrived: it gets the same set-up now.
         if (maxBlockLength > 0)
-            patcher->prepareToProcess (patcher->getCurrentSampleRate(), maxBlockLength, true);
+            patcher->prepareToProcess (preparedSampleRate, maxBlockLength, true);
     }
 
     void Engine::prepareToProcess (double sampleRate, Index maxBlockSize, bool force)
@@ -55,6 +56,7 @@ namespace RNBO
         if (! std::isfinite (sampleRate))
             sampleRate = 0.0;
 
+        preparedSampleRate = sampleRate;
         maxBlockLength = maxBlockSize;
 
         if (patcher != nullptr)

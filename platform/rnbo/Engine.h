@@ -80,6 +80,7 @@ namespace RNBO
                            SampleValue* const* outputs, Index numOutputs, Index offset, Index n) noexcept;
 
         std::unique_ptr<PatcherInterface> patcher;
+        double preparedSampleRate = 0.0;
         Index maxBlockLength = 0;
         std::atomic<MillisecondTime> currentTime { 0.0 };
         std::atomic<ParameterIndex> numParameters { 0 };

@@ -12,8 +12,8 @@ namespace RNBO
     {
     public:
         MidiEvent() = default;
-        MidiEvent (MillisecondTime time, int port, const std::uint8_t* bytes, Index numBytes) noexcept
-            : time (time), port (port), length (std::min<Index> (numBytes, 3))
+        MidiEvent (MillisecondTime eventTime, int eventPort, const std::uint8_t* bytes, Index numBytes) noexcept
+            : time (eventTime), port (eventPort), length (std::min<Index> (numBytes, 3))
         {
             for (Index i = 0; i < length; ++i)
                 data[i] = bytes[i];

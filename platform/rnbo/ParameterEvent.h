@@ -9,8 +9,8 @@ namespace RNBO
     {
     public:
         ParameterEvent() = default;
-        ParameterEvent (ParameterIndex index, MillisecondTime time, ParameterValue value) noexcept
-            : index (index), time (time), value (value)
+        ParameterEvent (ParameterIndex parameterIndex, MillisecondTime eventTime, ParameterValue newValue) noexcept
+            : index (parameterIndex), time (eventTime), value (newValue)
         {
         }
 

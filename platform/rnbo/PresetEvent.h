@@ -20,7 +20,7 @@ namespace RNBO
         };
 
         PresetEvent() = default;
-        PresetEvent (Type type, MillisecondTime time) noexcept : type (type), time (time) {}
+        PresetEvent (Type eventType, MillisecondTime eventTime) noexcept : type (eventType), time (eventTime) {}
 
         Type getType() const noexcept { return type; }
         MillisecondTime getTime() const noexcept { return time; }

@@ -9,7 +9,7 @@ namespace RNBO
     {
     public:
         StartupEvent() = default;
-        explicit StartupEvent (MillisecondTime time) noexcept : time (time) {}
+        explicit StartupEvent (MillisecondTime eventTime) noexcept : time (eventTime) {}
 
         MillisecondTime getTime() const noexcept { return time; }
 

@@ -223,6 +223,20 @@ TEST (CoreObjectTest, UnpreparedEngineOutputsSilenceAndKeepsChangesForLater)
 }
 
 //==============================================================================
+TEST (CoreObjectTest, APatchAdoptedAfterPreparingGetsTheSameSetUp)
+{
+    CoreObject core;
+    core.prepareToProcess (96000.0, 128);
+    core.adoptPatch (new rnbomatic());
+    core.process (nullptr, 0, nullptr, 0, 0);
+
+    auto& patch = *static_cast<rnbomatic*> (core.getPatcher());
+    EXPECT_EQ (96000.0, patch.getCurrentSampleRate());
+    EXPECT_EQ (128u, patch.getMaximumBlockLength());
+    EXPECT_EQ (960, patch.levelDelay.maxDelay);
+    EXPECT_EQ (288.0, patch.lookaheadSamples);
+}
+
 TEST (CoreObjectTest, FindsParametersByIdOnly)
 {
     PatchRig rig (48000.0, 64);
