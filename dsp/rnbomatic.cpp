@@ -14,7 +14,7 @@ namespace RNBO
 {
     namespace
     {
-        struct ParameterSpec
+        struct ParameterDefinition
         {
             const char* id;
             double min;
@@ -23,7 +23,7 @@ namespace RNBO
         };
 
         // IDs double as names.
-        constexpr std::array<ParameterSpec, rnbomatic::numPatchParameters> parameterSpecs { {
+        constexpr std::array<ParameterDefinition, rnbomatic::numPatchParameters> parameterDefinitions { {
             { "headroom", -72.0, 0.0, 0.0 },
             { "saturation", 0.0, 1.0, 0.0 },
             { "lookahead", 0.0, 5.0, 3.0 },
@@ -98,9 +98,9 @@ namespace RNBO
 
     void rnbomatic::assignDefaults()
     {
-        for (size_t i = 0; i < parameterSpecs.size(); ++i)
+        for (size_t i = 0; i < parameterDefinitions.size(); ++i)
         {
-            parameterValues[i] = parameterSpecs[i].initial;
+            parameterValues[i] = parameterDefinitions[i].initial;
             lastReportedValues[i] = 0.0;
         }
 
@@ -216,7 +216,7 @@ namespace RNBO
     ConstCharPointer rnbomatic::getParameterName (ParameterIndex index) const
     {
         if (isPatchParameter (index))
-            return parameterSpecs[(size_t) index].id;
+            return parameterDefinitions[(size_t) index].id;
 
         const auto subIndex = index - subpatcherParameterOffset;
 
@@ -229,7 +229,7 @@ namespace RNBO
     ConstCharPointer rnbomatic::getParameterId (ParameterIndex index) const
     {
         if (isPatchParameter (index))
-            return parameterSpecs[(size_t) index].id;
+            return parameterDefinitions[(size_t) index].id;
 
         const auto subIndex = index - subpatcherParameterOffset;
 
@@ -254,13 +254,13 @@ namespace RNBO
             return;
         }
 
-        const auto& spec = parameterSpecs[(size_t) index];
+        const auto& definition = parameterDefinitions[(size_t) index];
         *info = ParameterInfo {};
         info->type = ParameterTypeNumber;
         info->ioType = IOTypeUndefined;
-        info->min = spec.min;
-        info->max = spec.max;
-        info->initialValue = spec.initial;
+        info->min = definition.min;
+        info->max = definition.max;
+        info->initialValue = definition.initial;
         info->exponent = 1.0;
         info->steps = 0;
         info->enumValues = nullptr;
@@ -309,8 +309,8 @@ namespace RNBO
     {
         if (isPatchParameter (index))
         {
-            const auto& spec = parameterSpecs[(size_t) index];
-            return (std::clamp (value, spec.min, spec.max) - spec.min) / (spec.max - spec.min);
+            const auto& definition = parameterDefinitions[(size_t) index];
+            return (std::clamp (value, definition.min, definition.max) - definition.min) / (definition.max - definition.min);
         }
 
         const auto subIndex = index - subpatcherParameterOffset;
@@ -327,8 +327,8 @@ namespace RNBO
 
         if (isPatchParameter (index))
         {
-            const auto& spec = parameterSpecs[(size_t) index];
-            return spec.min + clamped * (spec.max - spec.min);
+            const auto& definition = parameterDefinitions[(size_t) index];
+            return definition.min + clamped * (definition.max - definition.min);
         }
 
         const auto subIndex = index - subpatcherParameterOffset;
@@ -344,8 +344,8 @@ namespace RNBO
         if (! isPatchParameter (index))
             return value;
 
-        const auto& spec = parameterSpecs[(size_t) index];
-        return std::clamp (value, spec.min, spec.max);
+        const auto& definition = parameterDefinitions[(size_t) index];
+        return std::clamp (value, definition.min, definition.max);
     }
 
     void rnbomatic::reportParameter (ParameterIndex index, bool ignoreValue)
@@ -360,8 +360,8 @@ namespace RNBO
         if (! std::isfinite (value))
             return false;
 
-        const auto& spec = parameterSpecs[(size_t) index];
-        const auto clamped = std::clamp (value, spec.min, spec.max);
+        const auto& definition = parameterDefinitions[(size_t) index];
+        const auto clamped = std::clamp (value, definition.min, definition.max);
         parameterValues[(size_t) index] = clamped;
         reportParameter (index, false);
 
@@ -399,8 +399,8 @@ namespace RNBO
     {
         preset.setText ("__presetid", "rnbo");
 
-        for (size_t i = 0; i < parameterSpecs.size(); ++i)
-            preset.getSubRecord (parameterSpecs[i].id).setNumber ("value", parameterValues[i]);
+        for (size_t i = 0; i < parameterDefinitions.size(); ++i)
+            preset.getSubRecord (parameterDefinitions[i].id).setNumber ("value", parameterValues[i]);
 
         if (prepostgain != nullptr)
             prepostgain->writePreset (preset.getSubRecord ("__sps").getSubRecord ("prepostgain"));
@@ -412,7 +412,7 @@ namespace RNBO
 
         for (ParameterIndex i = 0; i < numPatchParameters; ++i)
         {
-            const auto* record = preset.findSubRecord (parameterSpecs[(size_t) i].id);
+            const auto* record = preset.findSubRecord (parameterDefinitions[(size_t) i].id);
 
             if (record == nullptr || record->isEmpty())
                 continue;
