@@ -1,2 +1,3 @@
 # The measurement classes that build on JUCE (juce::dsp::Oversampling) live in
 # dsp/ with the rest of the signal processing but compile into the JUCE-side code.
+tolvane_add_sources(${CMAKE_CURRENT_LIST_DIR}/TruePeakDetector.cpp)

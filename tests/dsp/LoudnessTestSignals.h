@@ -44,7 +44,9 @@ namespace LoudnessTestSignals
     public:
         ToneProgramme (double rate, std::vector<Segment> segmentList, std::vector<double> channelGainsDb, double frequencyHz = 1000.0,
                        double startPhase = 0.0)
-            : sampleRate (rate), segments (std::move (segmentList)), phaseStep (2.0 * M_PI * frequencyHz / rate), phase (startPhase)
+            : sampleRate (rate), segments (std::move (segmentList)),
+              stepCosine (std::cos (2.0 * M_PI * frequencyHz / rate)), stepSine (std::sin (2.0 * M_PI * frequencyHz / rate)),
+              cosine (std::cos (startPhase)), sine (std::sin (startPhase))
         {
             for (double g : channelGainsDb)
                 channelGains.push_back (std::pow (10.0, g / 20.0));
@@ -71,11 +73,19 @@ namespace LoudnessTestSignals
                 while (rendered >= segmentEnds[segment])
                     ++segment;
 
-                const double value = amplitudes[segment] * std::sin (phase);
-                phase += phaseStep;
+                // A rotating phasor is much cheaper than std::sin on ten-minute
+                // programmes; renormalising now and then keeps its length at 1.
+                const double value = amplitudes[segment] * sine;
+                const double nextCosine = cosine * stepCosine - sine * stepSine;
+                sine = sine * stepCosine + cosine * stepSine;
+                cosine = nextCosine;
 
-                if (phase > 2.0 * M_PI)
-                    phase -= 2.0 * M_PI;
+                if ((rendered & 4095) == 4095)
+                {
+                    const double norm = 1.0 / std::sqrt (sine * sine + cosine * cosine);
+                    sine *= norm;
+                    cosine *= norm;
+                }
 
                 for (size_t c = 0; c < channelGains.size(); ++c)
                     out[c][i] = (float) (value * channelGains[c]);
@@ -92,7 +102,7 @@ namespace LoudnessTestSignals
         std::vector<int64_t> segmentEnds;
         std::vector<double> amplitudes;
         std::vector<double> channelGains;
-        double phaseStep, phase;
+        double stepCosine, stepSine, cosine, sine;
         size_t segment = 0;
         int64_t rendered = 0;
     };
