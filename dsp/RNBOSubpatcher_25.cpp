@@ -8,75 +8,75 @@
 
 namespace RNBO
 {
-    rnbomatic::RNBOSubpatcher_25::~RNBOSubpatcher_25()
+rnbomatic::RNBOSubpatcher_25::~RNBOSubpatcher_25()
+{
+    auto* platform = PlatformInterface::get();
+    platform->free (signal0);
+    platform->free (signal1);
+}
+
+void rnbomatic::RNBOSubpatcher_25::initialize()
+{
+    sampleRate = 44100.0;
+    invSampleRate = 1.0 / 44100.0;
+    multiplier = -1.0;
+}
+
+void rnbomatic::RNBOSubpatcher_25::prepareToProcess (double newSampleRate, Index maxBlockSize, bool)
+{
+    if (maxBlockLength < maxBlockSize || !signalsAllocated)
     {
-        auto* platform = PlatformInterface::get();
-        platform->free (signal0);
-        platform->free (signal1);
+        signal0 = resizeSignal (signal0, maxBlockLength, maxBlockSize);
+        signal1 = resizeSignal (signal1, maxBlockLength, maxBlockSize);
+        signalsAllocated = true;
     }
 
-    void rnbomatic::RNBOSubpatcher_25::initialize()
+    if (newSampleRate != sampleRate || maxBlockSize != maxBlockLength)
     {
-        sampleRate = 44100.0;
-        invSampleRate = 1.0 / 44100.0;
-        multiplier = -1.0;
+        currentBlockLength = maxBlockLength = maxBlockSize;
+        sampleRate = newSampleRate;
+        invSampleRate = newSampleRate > 0.0 ? 1.0 / newSampleRate : 0.0;
     }
+}
 
-    void rnbomatic::RNBOSubpatcher_25::prepareToProcess (double newSampleRate, Index maxBlockSize, bool)
-    {
-        if (maxBlockLength < maxBlockSize || ! signalsAllocated)
-        {
-            signal0 = resizeSignal (signal0, maxBlockLength, maxBlockSize);
-            signal1 = resizeSignal (signal1, maxBlockLength, maxBlockSize);
-            signalsAllocated = true;
-        }
+void rnbomatic::RNBOSubpatcher_25::process (const SampleValue* const*, Index, SampleValue* const*, Index, Index n)
+{
+    currentBlockLength = n;
 
-        if (newSampleRate != sampleRate || maxBlockSize != maxBlockLength)
-        {
-            currentBlockLength = maxBlockLength = maxBlockSize;
-            sampleRate = newSampleRate;
-            invSampleRate = newSampleRate > 0.0 ? 1.0 / newSampleRate : 0.0;
-        }
-    }
+    if (auto* engine = getEngine())
+        syncTime (engine->getCurrentTime());
 
-    void rnbomatic::RNBOSubpatcher_25::process (const SampleValue* const*, Index, SampleValue* const*, Index, Index n)
-    {
-        currentBlockLength = n;
+    sampleCount += n;
+}
 
-        if (auto* engine = getEngine())
-            syncTime (engine->getCurrentTime());
+double rnbomatic::RNBOSubpatcher_25::computePostGain (double ceiling) noexcept
+{
+    lastCeiling = ceiling;
+    postGainValue = std::pow (10.0, ceiling * 0.05);
+    return postGainValue;
+}
 
-        sampleCount += n;
-    }
+double rnbomatic::RNBOSubpatcher_25::computePreGain() noexcept
+{
+    negatedCeiling = lastCeiling * multiplier;
+    preGainValue = std::pow (10.0, negatedCeiling * 0.05);
+    return preGainValue;
+}
 
-    double rnbomatic::RNBOSubpatcher_25::computePostGain (double ceiling) noexcept
-    {
-        lastCeiling = ceiling;
-        postGainValue = std::pow (10.0, ceiling * 0.05);
-        return postGainValue;
-    }
+ParameterValue rnbomatic::RNBOSubpatcher_25::convertFromNormalizedParameterValue (ParameterIndex, ParameterValue normalizedValue) const
+{
+    return std::clamp (normalizedValue, 0.0, 1.0);
+}
 
-    double rnbomatic::RNBOSubpatcher_25::computePreGain() noexcept
-    {
-        negatedCeiling = lastCeiling * multiplier;
-        preGainValue = std::pow (10.0, negatedCeiling * 0.05);
-        return preGainValue;
-    }
+void rnbomatic::RNBOSubpatcher_25::reportParameter (ParameterIndex index, bool ignoreValue)
+{
+    if (auto* parent = getParentPatch())
+        parent->reportParameter (index + parameterOffset, ignoreValue);
+}
 
-    ParameterValue rnbomatic::RNBOSubpatcher_25::convertFromNormalizedParameterValue (ParameterIndex, ParameterValue normalizedValue) const
-    {
-        return std::clamp (normalizedValue, 0.0, 1.0);
-    }
-
-    void rnbomatic::RNBOSubpatcher_25::reportParameter (ParameterIndex index, bool ignoreValue)
-    {
-        if (auto* parent = getParentPatch())
-            parent->reportParameter (index + parameterOffset, ignoreValue);
-    }
-
-    void rnbomatic::RNBOSubpatcher_25::receiveOutletEvent (OutletIndex, ParameterValue, MillisecondTime time)
-    {
-        // It has no outlets in use: only its time follows the event.
-        syncTime (time);
-    }
+void rnbomatic::RNBOSubpatcher_25::receiveOutletEvent (OutletIndex, ParameterValue, MillisecondTime time)
+{
+    // It has no outlets in use: only its time follows the event.
+    syncTime (time);
+}
 } // namespace RNBO

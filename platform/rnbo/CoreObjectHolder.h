@@ -4,16 +4,19 @@
 
 namespace RNBO
 {
-    /** A base for classes that own a core object reporting to themselves:
-        derive from EventHandler first, then from this, passing this. */
-    class CoreObjectHolder
+/** A base for classes that own a core object reporting to themselves:
+    derive from EventHandler first, then from this, passing this. */
+class CoreObjectHolder
+{
+public:
+    explicit CoreObjectHolder (EventHandler* handler)
+        : rnboObject (handler)
     {
-    public:
-        explicit CoreObjectHolder (EventHandler* handler) : rnboObject (handler) {}
+    }
 
-        CoreObject& getRnboObject() noexcept { return rnboObject; }
+    CoreObject& getRnboObject() noexcept { return rnboObject; }
 
-    protected:
-        CoreObject rnboObject;
-    };
+protected:
+    CoreObject rnboObject;
+};
 } // namespace RNBO

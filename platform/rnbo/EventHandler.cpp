@@ -4,16 +4,16 @@
 
 namespace RNBO
 {
-    EventHandler::~EventHandler() = default;
+EventHandler::~EventHandler() = default;
 
-    void EventHandler::drainEvents()
-    {
-        if (auto* eventInterface = linkedInterface.load())
-            eventInterface->drainEvents();
-    }
+void EventHandler::drainEvents()
+{
+    if (auto* eventInterface = linkedInterface.load())
+        eventInterface->drainEvents();
+}
 
-    void EventHandler::linkToParameterInterface (ParameterEventInterface* eventInterface) noexcept
-    {
-        linkedInterface.store (eventInterface);
-    }
+void EventHandler::linkToParameterInterface (ParameterEventInterface* eventInterface) noexcept
+{
+    linkedInterface.store (eventInterface);
+}
 } // namespace RNBO

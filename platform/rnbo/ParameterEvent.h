@@ -4,23 +4,25 @@
 
 namespace RNBO
 {
-    /** A parameter's new value, as reported by a patch. */
-    class ParameterEvent
+/** A parameter's new value, as reported by a patch. */
+class ParameterEvent
+{
+public:
+    ParameterEvent() = default;
+    ParameterEvent (ParameterIndex parameterIndex, MillisecondTime eventTime, ParameterValue newValue) noexcept
+        : index (parameterIndex)
+        , time (eventTime)
+        , value (newValue)
     {
-    public:
-        ParameterEvent() = default;
-        ParameterEvent (ParameterIndex parameterIndex, MillisecondTime eventTime, ParameterValue newValue) noexcept
-            : index (parameterIndex), time (eventTime), value (newValue)
-        {
-        }
+    }
 
-        ParameterIndex getIndex() const noexcept { return index; }
-        MillisecondTime getTime() const noexcept { return time; }
-        ParameterValue getValue() const noexcept { return value; }
+    ParameterIndex getIndex() const noexcept { return index; }
+    MillisecondTime getTime() const noexcept { return time; }
+    ParameterValue getValue() const noexcept { return value; }
 
-    private:
-        ParameterIndex index = -1;
-        MillisecondTime time = 0.0;
-        ParameterValue value = 0.0;
-    };
+private:
+    ParameterIndex index = -1;
+    MillisecondTime time = 0.0;
+    ParameterValue value = 0.0;
+};
 } // namespace RNBO

@@ -4,21 +4,21 @@
 
 namespace RNBO
 {
-    class EngineInterface;
+class EngineInterface;
 
-    /** Delivers every notice to its handler at once, on the engine's thread. */
-    class ParameterInterfaceSync : public ParameterEventInterface
-    {
-    public:
-        ParameterInterfaceSync (EngineInterface& engine, EventHandler* handler);
-        ~ParameterInterfaceSync() override;
+/** Delivers every notice to its handler at once, on the engine's thread. */
+class ParameterInterfaceSync : public ParameterEventInterface
+{
+public:
+    ParameterInterfaceSync (EngineInterface& engine, EventHandler* handler);
+    ~ParameterInterfaceSync() override;
 
-        Type getType() const noexcept override { return Synchronous; }
-        void parameterChanged (ParameterIndex index, ParameterValue value, MillisecondTime time) noexcept override;
-        void presetTouched (MillisecondTime time) noexcept override;
-        void flush (MillisecondTime) noexcept override {}
+    Type getType() const noexcept override { return Synchronous; }
+    void parameterChanged (ParameterIndex index, ParameterValue value, MillisecondTime time) noexcept override;
+    void presetTouched (MillisecondTime time) noexcept override;
+    void flush (MillisecondTime) noexcept override {}
 
-    private:
-        EngineInterface& engine;
-    };
+private:
+    EngineInterface& engine;
+};
 } // namespace RNBO

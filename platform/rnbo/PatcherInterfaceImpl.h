@@ -4,32 +4,32 @@
 
 namespace RNBO
 {
-    /** The base of generated patchers: keeps the engine link and gives the
-        normalised parameter access and the rarely used events their defaults. */
-    class PatcherInterfaceImpl : public PatcherInterface
+/** The base of generated patchers: keeps the engine link and gives the
+    normalised parameter access and the rarely used events their defaults. */
+class PatcherInterfaceImpl : public PatcherInterface
+{
+public:
+    void setEngineAndPatcher (EngineInterface* newEngine, PatcherInterface* parentPatcher) override
     {
-    public:
-        void setEngineAndPatcher (EngineInterface* newEngine, PatcherInterface* parentPatcher) override
-        {
-            engine = newEngine;
-            parent = parentPatcher;
-        }
+        engine = newEngine;
+        parent = parentPatcher;
+    }
 
-        EngineInterface* getEngine() const override { return engine; }
-        PatcherInterface* getPatcher() const override { return parent; }
+    EngineInterface* getEngine() const override { return engine; }
+    PatcherInterface* getPatcher() const override { return parent; }
 
-        ParameterValue getParameterNormalized (ParameterIndex index) override
-        {
-            return convertToNormalizedParameterValue (index, getParameterValue (index));
-        }
+    ParameterValue getParameterNormalized (ParameterIndex index) override
+    {
+        return convertToNormalizedParameterValue (index, getParameterValue (index));
+    }
 
-        void setParameterValueNormalized (ParameterIndex index, ParameterValue normalizedValue, MillisecondTime time) override
-        {
-            setParameterValue (index, convertFromNormalizedParameterValue (index, normalizedValue), time);
-        }
+    void setParameterValueNormalized (ParameterIndex index, ParameterValue normalizedValue, MillisecondTime time) override
+    {
+        setParameterValue (index, convertFromNormalizedParameterValue (index, normalizedValue), time);
+    }
 
-    private:
-        EngineInterface* engine = nullptr;
-        PatcherInterface* parent = nullptr;
-    };
+private:
+    EngineInterface* engine = nullptr;
+    PatcherInterface* parent = nullptr;
+};
 } // namespace RNBO

@@ -6,83 +6,95 @@
 
 namespace RNBO
 {
-    namespace
+namespace
+{
+    PlatformInterface& standardPlatform()
     {
-        PlatformInterface& standardPlatform()
-        {
-            static PlatformInterface platform;
-            return platform;
-        }
-
-        std::atomic<PlatformInterface*> currentPlatform { nullptr };
-    } // namespace
-
-    void* PlatformInterface::malloc (std::size_t bytes) { return std::malloc (bytes); }
-
-    void* PlatformInterface::realloc (void* block, std::size_t bytes)
-    {
-        if (bytes == 0)
-        {
-            std::free (block);
-            return nullptr;
-        }
-
-        return std::realloc (block, bytes);
+        static PlatformInterface platform;
+        return platform;
     }
 
-    void PlatformInterface::free (void* block) { std::free (block); }
+    std::atomic<PlatformInterface*> currentPlatform{nullptr};
+} // namespace
 
-    void* PlatformInterface::memcpy (void* dest, const void* src, std::size_t bytes)
+void* PlatformInterface::malloc (std::size_t bytes)
+{
+    return std::malloc (bytes);
+}
+
+void* PlatformInterface::realloc (void* block, std::size_t bytes)
+{
+    if (bytes == 0)
     {
-        return bytes > 0 ? std::memcpy (dest, src, bytes) : dest;
+        std::free (block);
+        return nullptr;
     }
 
-    void* PlatformInterface::memset (void* dest, int value, std::size_t bytes)
-    {
-        return bytes > 0 ? std::memset (dest, value, bytes) : dest;
-    }
+    return std::realloc (block, bytes);
+}
 
-    std::size_t PlatformInterface::strlen (const char* text) { return std::strlen (text); }
+void PlatformInterface::free (void* block)
+{
+    std::free (block);
+}
 
-    char* PlatformInterface::strcpy (char* dest, const char* src) { return std::strcpy (dest, src); }
+void* PlatformInterface::memcpy (void* dest, const void* src, std::size_t bytes)
+{
+    return bytes > 0 ? std::memcpy (dest, src, bytes) : dest;
+}
 
-    char* PlatformInterface::duplicateText (const char* text)
-    {
-        if (text == nullptr)
-            text = "";
+void* PlatformInterface::memset (void* dest, int value, std::size_t bytes)
+{
+    return bytes > 0 ? std::memset (dest, value, bytes) : dest;
+}
 
-        const auto length = strlen (text);
-        auto* copy = static_cast<char*> (malloc (length + 1));
+std::size_t PlatformInterface::strlen (const char* text)
+{
+    return std::strlen (text);
+}
 
-        if (copy != nullptr)
-            strcpy (copy, text);
+char* PlatformInterface::strcpy (char* dest, const char* src)
+{
+    return std::strcpy (dest, src);
+}
 
-        return copy;
-    }
+char* PlatformInterface::duplicateText (const char* text)
+{
+    if (text == nullptr)
+        text = "";
 
-    void PlatformInterface::reportError (ErrorCode code, const char* message)
-    {
-        if (code == ErrorCode::ListIndexOutOfRange && listErrorReported.exchange (true))
-            return;
+    const auto length = strlen (text);
+    auto* copy = static_cast<char*> (malloc (length + 1));
 
-        error (code, message);
-    }
+    if (copy != nullptr)
+        strcpy (copy, text);
 
-    void PlatformInterface::error (ErrorCode, const char* message)
-    {
-        std::fprintf (stderr, "RNBO error: %s\n", message);
-    }
+    return copy;
+}
 
-    PlatformInterface* PlatformInterface::get() noexcept
-    {
-        auto* platform = currentPlatform.load (std::memory_order_acquire);
-        return platform != nullptr ? platform : &standardPlatform();
-    }
+void PlatformInterface::reportError (ErrorCode code, const char* message)
+{
+    if (code == ErrorCode::ListIndexOutOfRange && listErrorReported.exchange (true))
+        return;
 
-    void PlatformInterface::set (PlatformInterface* platform) noexcept
-    {
-        // Create the standard platform now, so that get() never constructs it later on the audio thread.
-        standardPlatform();
-        currentPlatform.store (platform, std::memory_order_release);
-    }
+    error (code, message);
+}
+
+void PlatformInterface::error (ErrorCode, const char* message)
+{
+    std::fprintf (stderr, "RNBO error: %s\n", message);
+}
+
+PlatformInterface* PlatformInterface::get() noexcept
+{
+    auto* platform = currentPlatform.load (std::memory_order_acquire);
+    return platform != nullptr ? platform : &standardPlatform();
+}
+
+void PlatformInterface::set (PlatformInterface* platform) noexcept
+{
+    // Create the standard platform now, so that get() never constructs it later on the audio thread.
+    standardPlatform();
+    currentPlatform.store (platform, std::memory_order_release);
+}
 } // namespace RNBO

@@ -4,16 +4,19 @@
 
 namespace RNBO
 {
-    /** The engine ran its patch for the first time. */
-    class StartupEvent
+/** The engine ran its patch for the first time. */
+class StartupEvent
+{
+public:
+    StartupEvent() = default;
+    explicit StartupEvent (MillisecondTime eventTime) noexcept
+        : time (eventTime)
     {
-    public:
-        StartupEvent() = default;
-        explicit StartupEvent (MillisecondTime eventTime) noexcept : time (eventTime) {}
+    }
 
-        MillisecondTime getTime() const noexcept { return time; }
+    MillisecondTime getTime() const noexcept { return time; }
 
-    private:
-        MillisecondTime time = 0.0;
-    };
+private:
+    MillisecondTime time = 0.0;
+};
 } // namespace RNBO

@@ -20,53 +20,53 @@ using namespace RNBO;
 
 namespace
 {
-    /** The limiter patch with its audio replaced by a probe: outputs 0 and 1 copy
-        the inputs it is given, outputs 2 and 3 hold the piece's length, and it
-        records how the engine called it. */
-    class ProbePatch : public rnbomatic
+/** The limiter patch with its audio replaced by a probe: outputs 0 and 1 copy
+    the inputs it is given, outputs 2 and 3 hold the piece's length, and it
+    records how the engine called it. */
+class ProbePatch : public rnbomatic
+{
+public:
+    void process (const SampleValue* const* inputs, Index numInputs, SampleValue* const* outputs, Index numOutputs, Index n) override
     {
-    public:
-        void process (const SampleValue* const* inputs, Index numInputs, SampleValue* const* outputs, Index numOutputs, Index n) override
-        {
-            longestPiece = std::max (longestPiece, n);
-            totalSamples += n;
-            lastInputs = numInputs;
-            lastOutputs = numOutputs;
+        longestPiece = std::max (longestPiece, n);
+        totalSamples += n;
+        lastInputs = numInputs;
+        lastOutputs = numOutputs;
 
-            for (Index k = 0; k < numOutputs; ++k)
-                for (Index i = 0; i < n; ++i)
-                    outputs[k][i] = k < 2 ? (k < numInputs && inputs[k] != nullptr ? inputs[k][i] : -1.0) : (double) n;
-        }
-
-        Index longestPiece = 0;
-        Index totalSamples = 0;
-        Index lastInputs = 0;
-        Index lastOutputs = 0;
-    };
-
-    /** Runs the programme through a fresh patch in blocks of blockSize (the last
-        one shorter), with numInputs inputs and numOutputs outputs. */
-    std::array<std::vector<double>, 5> runLimiter (size_t blockSize, Index numInputs = 2, Index numOutputs = 4,
-                                                   Index maxBlock = 256, size_t length = 3000)
-    {
-        PatchRig rig (48000.0, maxBlock);
-        const auto input = makeProgramme (length);
-        std::array<std::vector<double>, 5> out;
-
-        for (auto& channel : out)
-            channel.assign (length, 12345.0);
-
-        for (size_t start = 0; start < length; start += blockSize)
-        {
-            const auto n = std::min (blockSize, length - start);
-            const double* ins[] = { input[0].data() + start, input[1].data() + start };
-            double* outs[] = { out[0].data() + start, out[1].data() + start, out[2].data() + start,
-                               out[3].data() + start, out[4].data() + start };
-            rig.core.process (ins, numInputs, outs, numOutputs, n);
-        }
-
-        return out;
+        for (Index k = 0; k < numOutputs; ++k)
+            for (Index i = 0; i < n; ++i)
+                outputs[k][i] = k < 2 ? (k < numInputs && inputs[k] != nullptr ? inputs[k][i] : -1.0) : (double) n;
     }
+
+    Index longestPiece = 0;
+    Index totalSamples = 0;
+    Index lastInputs = 0;
+    Index lastOutputs = 0;
+};
+
+/** Runs the programme through a fresh patch in blocks of blockSize (the last
+    one shorter), with numInputs inputs and numOutputs outputs. */
+std::array<std::vector<double>, 5> runLimiter (size_t blockSize, Index numInputs = 2, Index numOutputs = 4,
+                                               Index maxBlock = 256, size_t length = 3000)
+{
+    PatchRig rig (48000.0, maxBlock);
+    const auto input = makeProgramme (length);
+    std::array<std::vector<double>, 5> out;
+
+    for (auto& channel : out)
+        channel.assign (length, 12345.0);
+
+    for (size_t start = 0; start < length; start += blockSize)
+    {
+        const auto n = std::min (blockSize, length - start);
+        const double* ins[] = {input[0].data() + start, input[1].data() + start};
+        double* outs[] = {out[0].data() + start, out[1].data() + start, out[2].data() + start,
+                          out[3].data() + start, out[4].data() + start};
+        rig.core.process (ins, numInputs, outs, numOutputs, n);
+    }
+
+    return out;
+}
 } // namespace
 
 //==============================================================================
@@ -82,14 +82,14 @@ TEST (CoreObjectTest, TimeAdvancesByTheBlockDurationAndNeverBecomesNonFinite)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
 
-    for (const auto& row : { Row { 44100.0, 441, 10.0 }, Row { 48000.0, 480, 10.0 }, Row { 48000.0, 0, 0.0 },
-                             Row { 96000.0, 1000, 1000.0 * 1000.0 / 96000.0 }, // split into pieces of 256
-                             Row { 0.0, 256, 0.0 }, Row { -44100.0, 256, 0.0 }, Row { nan, 256, 0.0 }, Row { inf, 256, 0.0 } })
+    for (const auto& row : {Row{44100.0, 441, 10.0}, Row{48000.0, 480, 10.0}, Row{48000.0, 0, 0.0},
+                            Row{96000.0, 1000, 1000.0 * 1000.0 / 96000.0}, // split into pieces of 256
+                            Row{0.0, 256, 0.0}, Row{-44100.0, 256, 0.0}, Row{nan, 256, 0.0}, Row{inf, 256, 0.0}})
     {
         SCOPED_TRACE (std::to_string (row.sampleRate) + " Hz, n " + std::to_string (row.n));
         PatchRig rig (row.sampleRate, 256);
         std::vector<double> buffer (std::max<Index> (row.n, 1));
-        double* outs[] = { buffer.data() };
+        double* outs[] = {buffer.data()};
 
         rig.core.process (nullptr, 0, outs, 1, row.n);
         EXPECT_NEAR (row.expectedMs, rig.core.getCurrentTime(), 1e-9);
@@ -109,8 +109,8 @@ TEST (CoreObjectTest, OversizedBlocksAreSplitIntoPiecesNoLongerThanThePreparedMa
 
     const auto input = makeProgramme (1234);
     auto out = makeOutputs (1234);
-    const double* ins[] = { input[0].data(), input[1].data() };
-    double* outs[] = { out[0].data(), out[1].data(), out[2].data(), out[3].data() };
+    const double* ins[] = {input[0].data(), input[1].data()};
+    double* outs[] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
     core.process (ins, 2, outs, 4, 1234);
 
     EXPECT_EQ (100u, probe->longestPiece);
@@ -125,7 +125,7 @@ TEST (CoreObjectTest, AnOversizedBlockSoundsTheSameAsTheSameSamplesInLegalBlocks
 {
     const auto legal = runLimiter (256);
 
-    for (const size_t blockSize : { (size_t) 3000, (size_t) 700, (size_t) 257 })
+    for (const size_t blockSize : {(size_t) 3000, (size_t) 700, (size_t) 257})
     {
         SCOPED_TRACE (blockSize);
         const auto oversized = runLimiter (blockSize);
@@ -142,7 +142,7 @@ TEST (CoreObjectTest, ThePatchSeesTwoInputsAndFourOutputsWhateverTheHostHas)
         Index numInputs, numOutputs, patchInputs, patchOutputs;
     };
 
-    for (const auto& row : { Row { 1, 2, 1, 2 }, Row { 2, 4, 2, 4 }, Row { 5, 5, 2, 4 }, Row { 0, 0, 0, 0 } })
+    for (const auto& row : {Row{1, 2, 1, 2}, Row{2, 4, 2, 4}, Row{5, 5, 2, 4}, Row{0, 0, 0, 0}})
     {
         SCOPED_TRACE (std::to_string (row.numInputs) + " in, " + std::to_string (row.numOutputs) + " out");
         CoreObject core;
@@ -152,8 +152,8 @@ TEST (CoreObjectTest, ThePatchSeesTwoInputsAndFourOutputsWhateverTheHostHas)
 
         std::vector<std::vector<double>> ins (5, std::vector<double> (64, 0.25));
         std::vector<std::vector<double>> outs (5, std::vector<double> (64, 9.0));
-        const double* inPointers[] = { ins[0].data(), ins[1].data(), ins[2].data(), ins[3].data(), ins[4].data() };
-        double* outPointers[] = { outs[0].data(), outs[1].data(), outs[2].data(), outs[3].data(), outs[4].data() };
+        const double* inPointers[] = {ins[0].data(), ins[1].data(), ins[2].data(), ins[3].data(), ins[4].data()};
+        double* outPointers[] = {outs[0].data(), outs[1].data(), outs[2].data(), outs[3].data(), outs[4].data()};
         core.process (inPointers, row.numInputs, outPointers, row.numOutputs, 64);
 
         EXPECT_EQ (row.patchInputs, probe->lastInputs);
@@ -180,10 +180,10 @@ TEST (CoreObjectTest, MissingChannelsReadSilenceAndExtraOutputsAreZero)
 
         for (size_t start = 0; start < 1024; start += 256)
         {
-            const double* monoIns[] = { input[0].data() + start };
-            const double* zeroIns[] = { input[0].data() + start, zeros.data() + start };
-            double* aOut[] = { a[0].data() + start, a[1].data() + start, a[2].data() + start, a[3].data() + start };
-            double* bOut[] = { b[0].data() + start, b[1].data() + start, b[2].data() + start, b[3].data() + start };
+            const double* monoIns[] = {input[0].data() + start};
+            const double* zeroIns[] = {input[0].data() + start, zeros.data() + start};
+            double* aOut[] = {a[0].data() + start, a[1].data() + start, a[2].data() + start, a[3].data() + start};
+            double* bOut[] = {b[0].data() + start, b[1].data() + start, b[2].data() + start, b[3].data() + start};
             mono.core.process (monoIns, 1, aOut, 4, 256);
             zeroRight.core.process (zeroIns, 2, bOut, 4, 256);
         }
@@ -211,7 +211,7 @@ TEST (CoreObjectTest, UnpreparedEngineOutputsSilenceAndKeepsChangesForLater)
     core.setParameterValue (4, 250.0);
 
     auto out = makeOutputs (32);
-    double* outs[] = { out[0].data(), out[1].data(), out[2].data(), out[3].data() };
+    double* outs[] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
     core.process (nullptr, 0, outs, 4, 32);
 
     for (const auto& channel : out)
@@ -240,12 +240,12 @@ TEST (CoreObjectTest, APatchAdoptedAfterPreparingGetsTheSameSetUp)
 TEST (CoreObjectTest, FindsParametersByIdOnly)
 {
     PatchRig rig (48000.0, 64);
-    const char* ids[] = { "headroom", "saturation", "lookahead", "ceiling", "release", "mode", "drywet", "type", "color", "clip" };
+    const char* ids[] = {"headroom", "saturation", "lookahead", "ceiling", "release", "mode", "drywet", "type", "color", "clip"};
 
     for (ParameterIndex i = 0; i < 10; ++i)
         EXPECT_EQ (i, rig.core.findParameterIndex (ids[i])) << ids[i];
 
-    for (const char* unknown : { "Headroom", "bogus", "", "ceiling ", (const char*) nullptr })
+    for (const char* unknown : {"Headroom", "bogus", "", "ceiling ", (const char*) nullptr})
         EXPECT_EQ (-1, rig.core.findParameterIndex (unknown)) << (unknown != nullptr ? unknown : "nullptr");
 }
 
@@ -258,10 +258,10 @@ TEST (CoreObjectTest, InvalidIndicesAndNonFiniteValuesChangeNothing)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
 
-    for (const ParameterIndex index : { -1, 10, 11, 63, 64, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() })
+    for (const ParameterIndex index : {-1, 10, 11, 63, 64, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
         rig.core.setParameterValue (index, 0.5);
 
-    for (const double value : { nan, inf, -inf })
+    for (const double value : {nan, inf, -inf})
         for (ParameterIndex index = 0; index < 10; ++index)
             rig.core.setParameterValue (index, value);
 
@@ -286,7 +286,7 @@ TEST (CoreObjectTest, InitialValuesReachThePatchInIndexOrderBeforeTheFirstBlock)
 
     rig.deliverChanges();
 
-    const double initial[] = { 0.0, 0.0, 3.0, -0.5, 100.0, 1.0, 1.0, 2.0, 0.5, 0.0 };
+    const double initial[] = {0.0, 0.0, 3.0, -0.5, 100.0, 1.0, 1.0, 2.0, 0.5, 0.0};
     ASSERT_EQ (10u, rig.handler.parameterEvents.size());
 
     for (ParameterIndex i = 0; i < 10; ++i)
@@ -313,26 +313,26 @@ TEST (CoreObjectTest, TheLatestValueWinsAgainstTheInitialOnes)
 //==============================================================================
 namespace
 {
-    /** Keeps, per parameter, the last value that a drain handed over. */
-    class LatestValueHandler : public EventHandler
+/** Keeps, per parameter, the last value that a drain handed over. */
+class LatestValueHandler : public EventHandler
+{
+public:
+    LatestValueHandler()
     {
-    public:
-        LatestValueHandler()
-        {
-            for (auto& value : latest)
-                value = std::numeric_limits<double>::quiet_NaN();
-        }
+        for (auto& value : latest)
+            value = std::numeric_limits<double>::quiet_NaN();
+    }
 
-        void notifyEventsPending() override { ++pendingNotices; }
-        void receiveParameterEvent (const ParameterEvent& event) override { latest[(size_t) event.getIndex()] = event.getValue(); }
-        void receivePresetEvent (const PresetEvent&) override { ++presetEvents; }
-        void receiveStartupEvent (const StartupEvent&) override { ++startupEvents; }
+    void notifyEventsPending() override { ++pendingNotices; }
+    void receiveParameterEvent (const ParameterEvent& event) override { latest[(size_t) event.getIndex()] = event.getValue(); }
+    void receivePresetEvent (const PresetEvent&) override { ++presetEvents; }
+    void receiveStartupEvent (const StartupEvent&) override { ++startupEvents; }
 
-        std::array<double, 10> latest {};
-        std::atomic<int> pendingNotices { 0 };
-        int presetEvents = 0;
-        int startupEvents = 0;
-    };
+    std::array<double, 10> latest{};
+    std::atomic<int> pendingNotices{0};
+    int presetEvents = 0;
+    int startupEvents = 0;
+};
 } // namespace
 
 TEST (CoreObjectTest, TheLastValueSetFromAnyThreadWinsAndIsReportedBack)
@@ -344,8 +344,9 @@ TEST (CoreObjectTest, TheLastValueSetFromAnyThreadWinsAndIsReportedBack)
 
     // Each writer owns some parameters and ends on a value of its own.
     constexpr int steps = 2000;
-    auto finalValue = [] (ParameterIndex index) { return index == 4 ? 1000.0 + index : 0.1 * (index % 10); };
-    std::atomic<int> writersDone { 0 };
+    auto finalValue = [] (ParameterIndex index)
+    { return index == 4 ? 1000.0 + index : 0.1 * (index % 10); };
+    std::atomic<int> writersDone{0};
     std::vector<std::thread> writers;
 
     for (int writer = 0; writer < 3; ++writer)
@@ -359,7 +360,7 @@ TEST (CoreObjectTest, TheLastValueSetFromAnyThreadWinsAndIsReportedBack)
                                   ++writersDone; });
     }
 
-    std::atomic<bool> audioDone { false };
+    std::atomic<bool> audioDone{false};
     std::thread drainer ([&]
                          {
                              while (! audioDone.load())
@@ -370,9 +371,9 @@ TEST (CoreObjectTest, TheLastValueSetFromAnyThreadWinsAndIsReportedBack)
     for (auto& channel : out)
         channel.assign (64, 0.0);
 
-    double* outs[] = { out[0].data(), out[1].data(), out[2].data(), out[3].data() };
+    double* outs[] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
     const std::vector<double> in (64, 0.1);
-    const double* ins[] = { in.data(), in.data() };
+    const double* ins[] = {in.data(), in.data()};
 
     while (writersDone.load() < 3)
         core.process (ins, 2, outs, 4, 64);
@@ -447,16 +448,16 @@ TEST (CoreObjectTest, MidiEventsStayInTimeOrderAndEqualTimesKeepTheirOrder)
 {
     MidiEventList list;
     list.reserve (8);
-    const std::uint8_t note[] = { 0x90, 60, 100 };
-    const std::uint8_t sysex[] = { 0xf0, 1, 2, 3, 4, 0xf7 };
+    const std::uint8_t note[] = {0x90, 60, 100};
+    const std::uint8_t sysex[] = {0xf0, 1, 2, 3, 4, 0xf7};
 
     list.addEvent (MidiEvent (5.0, 0, note, 3));
     list.addEvent (MidiEvent (1.0, 0, sysex, 6));
     list.addEvent (MidiEvent (5.0, 1, note, 3));
     list.addEvent (MidiEvent (3.0, 2, note, 2));
 
-    const double times[] = { 1.0, 3.0, 5.0, 5.0 };
-    const int ports[] = { 0, 2, 0, 1 };
+    const double times[] = {1.0, 3.0, 5.0, 5.0};
+    const int ports[] = {0, 2, 0, 1};
 
     for (Index i = 0; i < 4; ++i)
     {
@@ -474,15 +475,15 @@ TEST (CoreObjectTest, ProcessAndParameterChangesDoNotAllocate)
     PatchRig rig (44100.0, 512);
     const auto input = makeProgramme (2048);
     auto out = makeOutputs (2048);
-    const double* ins[] = { input[0].data(), input[1].data() };
-    double* outs[] = { out[0].data(), out[1].data(), out[2].data(), out[3].data() };
+    const double* ins[] = {input[0].data(), input[1].data()};
+    double* outs[] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
     rig.core.process (ins, 2, outs, 4, 512);
     rig.handler.parameterEvents.clear();
 
     CountingPlatform counter;
     const auto heapBefore = HeapAllocationCounter::allocationsOnThisThread();
     // Every length up to the maximum, and one beyond it that the engine splits.
-    const Index lengths[] = { 512, 1, 0, 37, 256, 511, 2048 };
+    const Index lengths[] = {512, 1, 0, 37, 256, 511, 2048};
 
     for (int block = 0; block < 200; ++block)
     {
@@ -503,7 +504,7 @@ TEST (CoreObjectTest, ASampleRateLadderKeepsEveryDelayLineOnItsOwnMemory)
     const auto input = makeProgramme (4096);
     auto out = makeOutputs (4096);
 
-    for (const double sampleRate : { 44100.0, 96000.0, 44100.0, 51200.0, 192000.0 })
+    for (const double sampleRate : {44100.0, 96000.0, 44100.0, 51200.0, 192000.0})
     {
         SCOPED_TRACE (sampleRate);
         rig.core.prepareToProcess (sampleRate, 512);
@@ -511,8 +512,8 @@ TEST (CoreObjectTest, ASampleRateLadderKeepsEveryDelayLineOnItsOwnMemory)
 
         for (size_t start = 0, block = 1; start + block <= 4096; start += block, block = block * 3 % 511 + 1)
         {
-            const double* ins[] = { input[0].data() + start, input[1].data() + start };
-            double* outs[] = { out[0].data() + start, out[1].data() + start, out[2].data() + start, out[3].data() + start };
+            const double* ins[] = {input[0].data() + start, input[1].data() + start};
+            double* outs[] = {out[0].data() + start, out[1].data() + start, out[2].data() + start, out[3].data() + start};
             rig.core.process (ins, 2, outs, 4, block);
         }
 
@@ -522,8 +523,8 @@ TEST (CoreObjectTest, ASampleRateLadderKeepsEveryDelayLineOnItsOwnMemory)
         for (DataRefIndex index = 0; index < 5; ++index)
         {
             const auto* ref = patch.getDataRef (index);
-            const rnbomatic::DelayLineRecord* lines[] = { &patch.alignDelayL, &patch.alignDelayR, &patch.levelDelay,
-                                                          &patch.lookaheadDelayR, &patch.lookaheadDelayL };
+            const rnbomatic::DelayLineRecord* lines[] = {&patch.alignDelayL, &patch.alignDelayR, &patch.levelDelay,
+                                                         &patch.lookaheadDelayR, &patch.lookaheadDelayL};
             const auto& line = *lines[index];
             EXPECT_EQ (ref->getData(), line.buffer.getData()) << ref->getName();
             EXPECT_EQ ((Index) size.capacity, line.buffer.getSize()) << ref->getName();
@@ -532,6 +533,7 @@ TEST (CoreObjectTest, ASampleRateLadderKeepsEveryDelayLineOnItsOwnMemory)
         }
 
         for (const auto& channel : out)
-            EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (double x) { return std::isfinite (x); }));
+            EXPECT_TRUE (std::all_of (channel.begin(), channel.end(), [] (double x)
+                                      { return std::isfinite (x); }));
     }
 }

@@ -40,7 +40,7 @@ protected:
     }
 
 private:
-    std::atomic<int> allocationCount { 0 };
-    std::atomic<int> errorCount { 0 };
+    std::atomic<int> allocationCount{0};
+    std::atomic<int> errorCount{0};
     std::string lastErrorText;
 };

@@ -6,5 +6,5 @@
     runtime's platform hook (a growing std::vector, a std::function). */
 namespace HeapAllocationCounter
 {
-    long allocationsOnThisThread() noexcept;
+long allocationsOnThisThread() noexcept;
 }

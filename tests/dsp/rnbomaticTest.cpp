@@ -13,17 +13,24 @@ using namespace RNBO;
 
 namespace
 {
-    struct ParameterRow
-    {
-        const char* id;
-        double min, max, initial;
-    };
+struct ParameterRow
+{
+    const char* id;
+    double min, max, initial;
+};
 
-    const ParameterRow parameterTable[] = {
-        { "headroom", -72, 0, 0 }, { "saturation", 0, 1, 0 }, { "lookahead", 0, 5, 3 }, { "ceiling", -72, 0, -0.5 },
-        { "release", 1, 4000, 100 }, { "mode", 0, 1, 1 }, { "drywet", 0, 1, 1 }, { "type", 0, 3, 2 },
-        { "color", 0, 1, 0.5 }, { "clip", 0, 100, 0 },
-    };
+const ParameterRow parameterTable[] = {
+    {"headroom", -72, 0, 0},
+    {"saturation", 0, 1, 0},
+    {"lookahead", 0, 5, 3},
+    {"ceiling", -72, 0, -0.5},
+    {"release", 1, 4000, 100},
+    {"mode", 0, 1, 1},
+    {"drywet", 0, 1, 1},
+    {"type", 0, 3, 2},
+    {"color", 0, 1, 0.5},
+    {"clip", 0, 100, 0},
+};
 } // namespace
 
 TEST (rnbomaticTest, DeclaresTenParametersWithTheirRangesAndInitialValues)
@@ -55,7 +62,7 @@ TEST (rnbomaticTest, DeclaresTenParametersWithTheirRangesAndInitialValues)
         EXPECT_EQ (1.0, info.exponent);
         EXPECT_EQ (0, info.steps);
         EXPECT_EQ (nullptr, info.enumValues);
-        EXPECT_TRUE (info.saveable && info.transmittable && info.initialized && info.visible && ! info.debug);
+        EXPECT_TRUE (info.saveable && info.transmittable && info.initialized && info.visible && !info.debug);
         EXPECT_STREQ ("", info.unit);
         EXPECT_EQ (-1, info.signalIndex);
     }
@@ -66,7 +73,7 @@ TEST (rnbomaticTest, IndicesBeyondTheTableAnswerAsTheSubpatcherDoes)
     PatchRig rig (44100.0, 64);
     auto& patch = rig.patch();
 
-    for (const ParameterIndex index : { 10, 11, 99, -1 })
+    for (const ParameterIndex index : {10, 11, 99, -1})
     {
         SCOPED_TRACE (index);
         EXPECT_STREQ ("bogus", patch.getParameterName (index));
@@ -103,11 +110,11 @@ TEST (rnbomaticTest, NormalisesLinearlyWithinEachRange)
         double value, normalised;
     };
 
-    for (const auto& row : { Row { 3, -36.0, 0.5 }, Row { 3, -80.0, 0.0 }, Row { 3, 6.0, 1.0 }, Row { 4, 4000.0, 1.0 },
-                             Row { 4, 1.0, 0.0 }, Row { 9, 25.0, 0.25 }, Row { 7, 1.5, 0.5 } })
+    for (const auto& row : {Row{3, -36.0, 0.5}, Row{3, -80.0, 0.0}, Row{3, 6.0, 1.0}, Row{4, 4000.0, 1.0},
+                            Row{4, 1.0, 0.0}, Row{9, 25.0, 0.25}, Row{7, 1.5, 0.5}})
         EXPECT_DOUBLE_EQ (row.normalised, patch.convertToNormalizedParameterValue (row.index, row.value)) << row.index << " at " << row.value;
 
-    for (const auto& row : { Row { 4, 4000.0, 1.5 }, Row { 4, 1.0, -2.0 }, Row { 0, -36.0, 0.5 }, Row { 2, 1.25, 0.25 } })
+    for (const auto& row : {Row{4, 4000.0, 1.5}, Row{4, 1.0, -2.0}, Row{0, -36.0, 0.5}, Row{2, 1.25, 0.25}})
         EXPECT_DOUBLE_EQ (row.value, patch.convertFromNormalizedParameterValue (row.index, row.normalised)) << row.index << " at " << row.normalised;
 
     // The runtime's normalised access goes through the same conversions.
@@ -148,7 +155,7 @@ TEST (rnbomaticTest, APresetRestoresEveryValueAndLeavesMissingOnesAlone)
     PatchRig rig (44100.0, 64);
     rig.deliverChanges();
     auto& patch = rig.patch();
-    const double stored[] = { -6, 0.25, 1.5, -3, 250, 0, 0.75, 2.5, 0.2, 40 };
+    const double stored[] = {-6, 0.25, 1.5, -3, 250, 0, 0.75, 2.5, 0.2, 40};
 
     for (ParameterIndex i = 0; i < 10; ++i)
         patch.setParameterValue (i, stored[i], 0.0);
@@ -171,7 +178,7 @@ TEST (rnbomaticTest, APresetRestoresEveryValueAndLeavesMissingOnesAlone)
     EXPECT_DOUBLE_EQ (0.4, other.patch().clipFraction) << "values go through the setters";
 
     Preset partial (preset);
-    partial.getSubRecord ("clip") = Preset {};
+    partial.getSubRecord ("clip") = Preset{};
     partial.getSubRecord ("release").setNumber ("value", 500.0);
     other.patch().setClipValue (75.0);
     other.patch().readPreset (0.0, partial);
@@ -221,7 +228,7 @@ TEST (rnbomaticTest, TheSubpatcherFollowsTheParentsTimeAndBlocks)
     EXPECT_EQ (10, sub->getParameterOffset());
 
     std::vector<double> out (480);
-    double* outs[] = { out.data() };
+    double* outs[] = {out.data()};
     rig.core.process (nullptr, 0, outs, 1, 480);
     rig.core.process (nullptr, 0, outs, 1, 480);
     EXPECT_EQ (960u, sub->getSampleCount());
@@ -232,8 +239,8 @@ TEST (rnbomaticTest, DataReferencesAreNamedInternalBuffers)
 {
     PatchRig rig (44100.0, 64);
     auto& patch = rig.patch();
-    const char* names[] = { "gen_01_delay_34_bufferobj", "gen_01_delay_33_bufferobj", "gen_01_delay_19_bufferobj",
-                            "gen_01_delay_13_bufferobj", "gen_01_delay_12_bufferobj", "RNBODefaultSinus" };
+    const char* names[] = {"gen_01_delay_34_bufferobj", "gen_01_delay_33_bufferobj", "gen_01_delay_19_bufferobj",
+                           "gen_01_delay_13_bufferobj", "gen_01_delay_12_bufferobj", "RNBODefaultSinus"};
 
     for (DataRefIndex i = 0; i < 6; ++i)
     {
@@ -256,10 +263,10 @@ TEST (rnbomaticTest, SortsTheInitialisationOrderStably)
 {
     List keys, values;
 
-    for (const double key : { 0.0, 0.0, 0.0, 0.0 })
+    for (const double key : {0.0, 0.0, 0.0, 0.0})
         keys.push (key);
 
-    for (const double value : { 0.0, 1.0, 2.0, 3.0 })
+    for (const double value : {0.0, 1.0, 2.0, 3.0})
         values.push (value);
 
     rnbomatic::listQuickSort (keys, values, 0, 3);
@@ -270,7 +277,7 @@ TEST (rnbomaticTest, SortsTheInitialisationOrderStably)
     keys.clear();
     values.clear();
 
-    for (const double key : { 3.0, 1.0, 2.0, 0.0, 1.0 })
+    for (const double key : {3.0, 1.0, 2.0, 0.0, 1.0})
     {
         keys.push (key);
         values.push (key * 10.0);

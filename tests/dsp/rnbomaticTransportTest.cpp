@@ -10,34 +10,38 @@ using namespace RNBO;
 
 namespace
 {
-    constexpr Index blockSize = 480; // 10 ms at 48 kHz
+constexpr Index blockSize = 480; // 10 ms at 48 kHz
 
-    struct TransportRig : PatchRig
+struct TransportRig : PatchRig
+{
+    TransportRig()
+        : PatchRig (48000.0, blockSize)
     {
-        TransportRig() : PatchRig (48000.0, blockSize) { runBlock(); }
+        runBlock();
+    }
 
-        void runBlock()
-        {
-            std::vector<double> out (blockSize);
-            double* outs[] = { out.data() };
-            core.process (nullptr, 0, outs, 1, blockSize);
-        }
+    void runBlock()
+    {
+        std::vector<double> out (blockSize);
+        double* outs[] = {out.data()};
+        core.process (nullptr, 0, outs, 1, blockSize);
+    }
 
-        std::vector<double> beatTimes() const { return toVector (patch().getBeatTimeChanges()); }
-        std::vector<double> signatures() const { return toVector (patch().getTimeSignatureChanges()); }
+    std::vector<double> beatTimes() const { return toVector (patch().getBeatTimeChanges()); }
+    std::vector<double> signatures() const { return toVector (patch().getTimeSignatureChanges()); }
 
-        rnbomatic& patch() const { return *static_cast<rnbomatic*> (core.getPatcher()); }
+    rnbomatic& patch() const { return *static_cast<rnbomatic*> (core.getPatcher()); }
 
-        static std::vector<double> toVector (const List& list)
-        {
-            std::vector<double> values;
+    static std::vector<double> toVector (const List& list)
+    {
+        std::vector<double> values;
 
-            for (Index i = 0; i < list.length(); ++i)
-                values.push_back (list[i]);
+        for (Index i = 0; i < list.length(); ++i)
+            values.push_back (list[i]);
 
-            return values;
-        }
-    };
+        return values;
+    }
+};
 } // namespace
 
 TEST (rnbomaticTransportTest, ATempoChangeRecordsWhereTheBeatWasAndFillsTheBlock)
@@ -47,16 +51,16 @@ TEST (rnbomaticTransportTest, ATempoChangeRecordsWhereTheBeatWasAndFillsTheBlock
     const auto t = rig.core.getCurrentTime();
 
     patch.receiveTempoEvent (t, 120.0);
-    EXPECT_EQ ((std::vector<double> { 0, 0 }), rig.beatTimes()) << "the tempo in force: nothing recorded";
+    EXPECT_EQ ((std::vector<double>{0, 0}), rig.beatTimes()) << "the tempo in force: nothing recorded";
 
     patch.receiveTempoEvent (t, 140.0);
-    EXPECT_EQ ((std::vector<double> { 0, 0, 0, t }), rig.beatTimes());
+    EXPECT_EQ ((std::vector<double>{0, 0, 0, t}), rig.beatTimes());
 
     for (Index i = 0; i < blockSize; ++i)
         ASSERT_EQ (140.0, patch.getTempoSignal()[i]) << i;
 
     rig.runBlock();
-    EXPECT_EQ ((std::vector<double> { 0, t }), rig.beatTimes()) << "between blocks only the pair in force";
+    EXPECT_EQ ((std::vector<double>{0, t}), rig.beatTimes()) << "between blocks only the pair in force";
     EXPECT_EQ (140.0, patch.getLastTempo());
 }
 
@@ -102,7 +106,7 @@ TEST (rnbomaticTransportTest, BeatTimeEventsAreAlwaysRecorded)
     const auto t = rig.core.getCurrentTime();
 
     patch.receiveBeatTimeEvent (t, 1.0e-9); // equal to 0 in single precision
-    EXPECT_EQ ((std::vector<double> { 0, 0, 1.0e-9, t }), rig.beatTimes());
+    EXPECT_EQ ((std::vector<double>{0, 0, 1.0e-9, t}), rig.beatTimes());
 
     patch.receiveBeatTimeEvent (t + 1.0, 16.0);
     EXPECT_EQ (16.0, patch.getBeatTimeAtTime (t + 2.0));
@@ -115,26 +119,30 @@ TEST (rnbomaticTransportTest, ATimeSignatureIsRecordedOnlyWhenItChanges)
     const auto t = rig.core.getCurrentTime();
 
     patch.receiveTimeSignatureEvent (t, 4, 4);
-    EXPECT_EQ ((std::vector<double> { 4, 4, 0 }), rig.signatures());
+    EXPECT_EQ ((std::vector<double>{4, 4, 0}), rig.signatures());
 
     patch.receiveTimeSignatureEvent (t, 3, 4);
-    EXPECT_EQ ((std::vector<double> { 4, 4, 0, 3, 4, t }), rig.signatures());
+    EXPECT_EQ ((std::vector<double>{4, 4, 0, 3, 4, t}), rig.signatures());
 
     patch.receiveTimeSignatureEvent (t + 1.0, 3, 4);
     EXPECT_EQ (6u, rig.signatures().size()) << "3/4 is already in force";
 
     rig.runBlock();
-    EXPECT_EQ ((std::vector<double> { 3, 4, t }), rig.signatures());
+    EXPECT_EQ ((std::vector<double>{3, 4, t}), rig.signatures());
 }
 
 TEST (rnbomaticTransportTest, EventsNeverChangeTheAudio)
 {
     using Script = std::function<void (rnbomatic&, MillisecondTime)>;
     const Script scripts[] = {
-        [] (rnbomatic& p, MillisecondTime t) { p.receiveTempoEvent (t, 90.0 + t * 0.01); },
-        [] (rnbomatic& p, MillisecondTime t) { p.receiveTransportEvent (t + 3.0, ((int) t / 10) % 2); },
-        [] (rnbomatic& p, MillisecondTime t) { p.receiveBeatTimeEvent (t, t * 0.002); },
-        [] (rnbomatic& p, MillisecondTime t) { p.receiveTimeSignatureEvent (t, 3 + ((int) t / 10) % 4, 8); },
+        [] (rnbomatic& p, MillisecondTime t)
+        { p.receiveTempoEvent (t, 90.0 + t * 0.01); },
+        [] (rnbomatic& p, MillisecondTime t)
+        { p.receiveTransportEvent (t + 3.0, ((int) t / 10) % 2); },
+        [] (rnbomatic& p, MillisecondTime t)
+        { p.receiveBeatTimeEvent (t, t * 0.002); },
+        [] (rnbomatic& p, MillisecondTime t)
+        { p.receiveTimeSignatureEvent (t, 3 + ((int) t / 10) % 4, 8); },
         [] (rnbomatic& p, MillisecondTime t)
         {
             p.receiveTempoEvent (t - 50.0, 1.0e6);
@@ -155,8 +163,8 @@ TEST (rnbomaticTransportTest, EventsNeverChangeTheAudio)
             if (script != nullptr)
                 (*script) (rig.patch(), rig.core.getCurrentTime());
 
-            const double* ins[] = { input[0].data() + start, input[1].data() + start };
-            double* outs[] = { out[0].data() + start, out[1].data() + start, out[2].data() + start, out[3].data() + start };
+            const double* ins[] = {input[0].data() + start, input[1].data() + start};
+            double* outs[] = {out[0].data() + start, out[1].data() + start, out[2].data() + start, out[3].data() + start};
             rig.core.process (ins, 2, outs, 4, blockSize);
         }
 
