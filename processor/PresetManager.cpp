@@ -299,14 +299,11 @@ juce::ValueTree PresetManager::makeStateToApply (const juce::XmlElement& preset)
     if (preset.hasAttribute (PRESET_VERSION_ID))
         tree.setProperty (PRESET_VERSION_ID, preset.getStringAttribute (PRESET_VERSION_ID), nullptr);
 
-    for (auto* parameter : valueTreeState.processor.getParameters())
+    // The children follow the default tree, which JUCE made with one child per
+    // parameter in its own order, so loaded and fresh states are written alike.
+    for (const auto& defaultChild : defaultState)
     {
-        auto* withID = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
-
-        if (withID == nullptr)
-            continue;
-
-        const auto& id = withID->paramID;
+        const auto id = defaultChild[idProperty].toString();
         auto* current = valueTreeState.getRawParameterValue (id);
 
         if (current == nullptr)

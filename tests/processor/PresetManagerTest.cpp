@@ -1,0 +1,675 @@
+#include "PresetFixture.h"
+#include "support/MessageLoop.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    const juce::String newerVersionTitle ("This preset is for a newer version of Tolvane\n");
+    const juce::String otherProductTitle ("This preset is from another Brenmoor's plug-in:\n");
+    const juce::String unreadableTitle ("Could not read preset file!");
+    const juce::String cannotCreateTitle ("Could not create preset file!");
+
+    struct ChangeRecorder : juce::AudioProcessorValueTreeState::Listener
+    {
+        std::vector<std::pair<juce::String, float>> changes;
+        void parameterChanged (const juce::String& id, float newValue) override { changes.emplace_back (id, newValue); }
+    };
+
+    struct HostRecorder : juce::AudioProcessorListener
+    {
+        std::vector<int> changedIndices;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changedIndices.push_back (index); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+} // namespace
+
+//==============================================================================
+TEST (PresetVersion, TextToNumber)
+{
+    const auto manyOnes = juce::String::repeatedString ("1.", 200) + "1";
+    const auto manyZerosThenFive = juce::String::repeatedString ("0.", 200) + "5";
+
+    const struct
+    {
+        juce::String text;
+        float number;
+    } rows[] = {
+        { "1.1", 1001.0f }, { "1.2", 1002.0f }, { "2.0", 2000.0f }, { "1.1.5", 1001005.0f },
+        { "7", 7.0f }, { "", 0.0f }, { "0.9", 9.0f }, { "1.10", 1010.0f }, { "1.1.0", 1001000.0f },
+        { "1..2", 1000002.0f },        // empty pieces count
+        { " +1.-2", 998.0f },          // blanks and signs as atoi reads them
+        { "1.5beta", 1005.0f }, { "v2.1", 1.0f },
+        { "99999999999", 2147483647.0f }, // held at the int range, no overflow
+        { "-99999999999", -2147483648.0f },
+        { "1.99999999999", 1000.0f + 2147483647.0f },
+        { manyOnes, std::numeric_limits<float>::infinity() },
+        { manyZerosThenFive, 5.0f }, // a weight beyond the range never meets a 0
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.text.toStdString());
+        EXPECT_EQ (PresetManager::versionStringToNumber (row.text), row.number);
+    }
+}
+
+TEST_F (PresetFixture, VersionDecidesWhetherAPresetLoads)
+{
+    const struct
+    {
+        const char* version; // nullptr: no version attribute
+        bool loads;
+    } rows[] = {
+        { nullptr, true }, { "1.1", true }, { "0.9", true }, { "", true },
+        { "1.2", false }, { "1.10", false }, { "2.0", false }, { "1.1.0", false }, { "99999999999", false },
+    };
+
+    auto& presets = makeManager();
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.version == nullptr ? "none" : row.version);
+        ASSERT_TRUE (presets.initializePreset());
+        warnings.clear();
+
+        const auto file = root.getChildFile ("Version.brn");
+        writeText (file, presetXml ({ { "Release", "500" } }, row.version == nullptr ? juce::String() : withVersion (row.version)));
+
+        EXPECT_EQ (presets.loadPreset (file), row.loads);
+        EXPECT_NEAR (value ("Release"), row.loads ? 500.0f : 150.0f, 0.001f);
+
+        if (row.loads)
+        {
+            EXPECT_TRUE (warnings.empty());
+            EXPECT_EQ (presets.getCurrentPresetPath(), file);
+        }
+        else
+        {
+            ASSERT_EQ (warnings.size(), 1u);
+            EXPECT_EQ (warnings[0].title, newerVersionTitle);
+            EXPECT_EQ (warnings[0].message, juce::String ("Require a version >= than ") + row.version);
+            EXPECT_EQ (presets.getCurrentPresetPath(), juce::File());
+        }
+    }
+}
+
+//==============================================================================
+TEST_F (PresetFixture, TheModuleRootIsInTheDocumentsFolderAndTheCoreOwnsAManagerOnIt)
+{
+    const auto expected = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+                              .getChildFile ("Brenmoor Audio")
+                              .getChildFile ("Tolvane");
+    EXPECT_EQ (presetRootFolder(), expected);
+    EXPECT_TRUE (presetRootFolder().isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)));
+
+    auto& core = *processor.getCore();
+    ASSERT_NE (core.presetManager, nullptr);
+    EXPECT_EQ (core.presetManager->getUserFolder(), expected.getChildFile ("User"));
+    EXPECT_TRUE (expected.getChildFile ("User").isDirectory());
+    EXPECT_EQ (&core.presetManager->getValueTreeState(), &state);
+    EXPECT_EQ (core.presetManager->uiBypassed, juce::StringArray ("Headroom", "Ceiling"));
+
+    // The core learns of every applied preset; a refused one changes nothing.
+    core.presetManager->showWarning = [] (const juce::String&, const juce::String&) {};
+    const auto refused = root.getChildFile ("Refused.brn");
+    writeText (refused, presetXml ({}, {}, "Other"));
+    EXPECT_FALSE (core.presetManager->loadPreset (refused));
+    EXPECT_FALSE (core.stateRestored);
+
+    const auto file = root.getChildFile ("Core.brn");
+    writeText (file, presetXml ({ { "Drive", "0.5" } }));
+    EXPECT_TRUE (core.presetManager->loadPreset (file));
+    EXPECT_TRUE (core.stateRestored);
+
+    core.stateRestored = false;
+    EXPECT_TRUE (core.presetManager->initializePreset());
+    EXPECT_TRUE (core.stateRestored);
+}
+
+TEST_F (PresetFixture, ARootThatCannotBeCreatedMakesOperationsFailWithTheirMessages)
+{
+    const auto blocker = base.getChildFile ("plain-file");
+    writeText (blocker, "not a folder");
+    auto& presets = makeManager (blocker.getChildFile ("Tolvane"));
+
+    EXPECT_FALSE (presets.loadNextPreset());
+    EXPECT_FALSE (presets.loadPreviousPreset());
+
+    const auto target = presets.getUserFolder().getChildFile ("New.brn");
+    EXPECT_FALSE (presets.saveNewPreset (target));
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0].title, cannotCreateTitle);
+    EXPECT_EQ (warnings[0].message, target.getFullPathName());
+    EXPECT_TRUE (presets.initializePreset());
+}
+
+//==============================================================================
+// The tree of the navigation tests: two presets in the root, one in "User", one
+// two levels down in a factory folder; hidden entries, a text file, and a
+// symbolic link to a folder outside the root, none of which previous/next visit.
+class PresetTreeTest : public PresetFixture
+{
+protected:
+    void SetUp() override
+    {
+        PresetFixture::SetUp();
+
+        for (auto* name : { "a.brn", "B.brn", "User/u1.brn", "Factory/Deep/f1.brn", ".hidden.brn", ".secret/h.brn", "notes.txt" })
+            writeText (root.getChildFile (name), presetXml ({ { "Drive", "0.5" } }));
+
+        outside = base.getChildFile ("outside");
+        writeText (outside.getChildFile ("x.brn"), presetXml ({}));
+        ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("link"), true));
+
+        makeManager();
+    }
+
+    juce::File at (const char* relativePath) const { return root.getChildFile (relativePath); }
+
+    juce::File outside;
+};
+
+TEST_F (PresetTreeTest, ScanListsParentThenFoldersThenPresetsEachSorted)
+{
+    const juce::Array<juce::File> rootListing { at (".secret"), at ("Factory"), at ("link"), at ("User"),
+                                                at (".hidden.brn"), at ("a.brn"), at ("B.brn") };
+    EXPECT_EQ (manager->getCurrentFolder(), root);
+    EXPECT_EQ (manager->getFolderListing(), rootListing);
+
+    manager->scanPresets (at ("Factory"));
+    EXPECT_EQ (manager->getCurrentFolder(), at ("Factory"));
+    EXPECT_EQ (manager->getFolderListing(), (juce::Array<juce::File> { root, at ("Factory/Deep") }));
+
+    manager->scanPresets (at ("User"));
+    EXPECT_EQ (manager->getFolderListing(), (juce::Array<juce::File> { root, at ("User/u1.brn") }));
+}
+
+TEST_F (PresetTreeTest, NextAndPreviousStepThroughAllVisiblePresetsAndWrap)
+{
+    const juce::File order[] = { at ("a.brn"), at ("B.brn"), at ("Factory/Deep/f1.brn"), at ("User/u1.brn") };
+
+    for (int step = 0; step < 9; ++step)
+    {
+        SCOPED_TRACE (step);
+        ASSERT_TRUE (manager->loadNextPreset());
+        const auto& expected = order[step % 4];
+        EXPECT_EQ (manager->getCurrentPresetPath(), expected);
+        EXPECT_EQ (manager->getCurrentFolder(), expected.getParentDirectory());
+    }
+
+    ASSERT_TRUE (manager->initializePreset());
+
+    for (int step = 0; step < 9; ++step)
+    {
+        SCOPED_TRACE (step);
+        ASSERT_TRUE (manager->loadPreviousPreset());
+        EXPECT_EQ (manager->getCurrentPresetPath(), order[3 - step % 4]);
+    }
+
+    // A load from the menu does not move the index; the next step starts from the loaded file.
+    ASSERT_TRUE (manager->loadPreset (at ("B.brn")));
+    ASSERT_TRUE (manager->loadNextPreset());
+    EXPECT_EQ (manager->getCurrentPresetPath(), at ("Factory/Deep/f1.brn"));
+    EXPECT_TRUE (warnings.empty());
+}
+
+TEST_F (PresetTreeTest, AStepToARefusedPresetKeepsTheCurrentOneAndIsRetriedNextTime)
+{
+    writeText (at ("bad.brn"), presetXml ({ { "Drive", "1" } }, withVersion ("2.0")));
+
+    ASSERT_TRUE (manager->loadPreset (at ("B.brn")));
+
+    for (int press = 1; press <= 2; ++press)
+    {
+        EXPECT_FALSE (manager->loadNextPreset());
+        EXPECT_EQ (manager->getCurrentPresetPath(), at ("B.brn"));
+        ASSERT_EQ (warnings.size(), (size_t) press);
+        EXPECT_EQ (warnings.back().title, newerVersionTitle);
+    }
+
+    ASSERT_TRUE (manager->loadPreviousPreset());
+    EXPECT_EQ (manager->getCurrentPresetPath(), at ("a.brn"));
+}
+
+TEST_F (PresetTreeTest, PreviousAfterPresetsWereDeletedGoesToTheLastOne)
+{
+    for (int step = 0; step < 4; ++step)
+        ASSERT_TRUE (manager->loadNextPreset());
+
+    ASSERT_EQ (manager->getCurrentPresetPath(), at ("User/u1.brn"));
+    ASSERT_TRUE (at ("User/u1.brn").deleteFile());
+    ASSERT_TRUE (at ("Factory").deleteRecursively());
+
+    ASSERT_TRUE (manager->loadPreviousPreset());
+    EXPECT_EQ (manager->getCurrentPresetPath(), at ("B.brn"));
+}
+
+TEST_F (PresetTreeTest, NamesThatDifferOnlyInLetterCaseAreTwoPresets)
+{
+    writeText (at ("A.brn"), presetXml ({}));
+
+    manager->setLastPresetPath (at ("A.brn"));
+    EXPECT_EQ (manager->getCurrentPresetPath(), at ("A.brn"));
+
+    ASSERT_TRUE (manager->loadNextPreset());
+    EXPECT_EQ (manager->getCurrentPresetPath(), at ("a.brn"));
+    ASSERT_TRUE (manager->loadNextPreset());
+    EXPECT_EQ (manager->getCurrentPresetPath(), at ("B.brn"));
+}
+
+TEST_F (PresetTreeTest, LastPresetPathIsTakenOnlyForAListedPresetFile)
+{
+    const auto deleted = at ("User/gone.brn");
+    writeText (deleted, presetXml ({}));
+    ASSERT_TRUE (deleted.deleteFile());
+
+    const struct
+    {
+        const char* name;
+        juce::File file;
+        bool taken;
+    } rows[] = {
+        { "two levels down", at ("Factory/Deep/f1.brn"), true },
+        { "in User", at ("User/u1.brn"), true },
+        { "outside the root", outside.getChildFile ("x.brn"), false },
+        { "through a symbolic link", at ("link/x.brn"), false },
+        { "hidden", at (".hidden.brn"), false },
+        { "in a hidden folder", at (".secret/h.brn"), false },
+        { "deleted", deleted, false },
+        { "a folder", at ("Factory"), false },
+        { "not a preset", at ("notes.txt"), false },
+        { "empty", juce::File(), false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ASSERT_TRUE (manager->initializePreset());
+        manager->scanPresets (root);
+
+        manager->setLastPresetPath (row.file);
+
+        EXPECT_EQ (manager->getCurrentPresetPath(), row.taken ? row.file : juce::File());
+        EXPECT_EQ (manager->getCurrentFolder(), row.taken ? row.file.getParentDirectory() : root);
+    }
+}
+
+//==============================================================================
+TEST_F (PresetFixture, LoadKeepsHeadroomAndCeilingWithoutEverChangingThem)
+{
+    setValue ("Headroom", -6.0f);
+    setValue ("Ceiling", -1.5f);
+    setValue ("Release", 300.0f);
+    const auto headroom = value ("Headroom");
+    const auto ceiling = value ("Ceiling");
+
+    const auto file = root.getChildFile ("Loud.brn");
+    writeText (file, presetXml ({ { "Headroom", "-20" }, { "Ceiling", "-10" }, { "Release", "1000" }, { "Drive", "0.25" }, { "Mode", "0" } }, withVersion ("1.1")));
+    const auto bytesBefore = bytesOf (file);
+    const auto modifiedBefore = file.getLastModificationTime();
+
+    auto& presets = makeManager();
+    presets.uiBypassed.clear(); // the pair is fixed, whatever this list holds
+
+    ChangeRecorder recorder;
+    for (auto* parameter : processor.getParameters())
+        state.addParameterListener (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID, &recorder);
+    HostRecorder host;
+    processor.addListener (&host);
+
+    ASSERT_TRUE (presets.loadPreset (file));
+
+    processor.removeListener (&host);
+    for (auto* parameter : processor.getParameters())
+        state.removeParameterListener (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID, &recorder);
+
+    EXPECT_EQ (value ("Headroom"), headroom);
+    EXPECT_EQ (value ("Ceiling"), ceiling);
+    EXPECT_NEAR (value ("Release"), 1000.0f, 0.001f);
+    EXPECT_EQ (value ("Drive"), 0.25f);
+    EXPECT_EQ (value ("Mode"), 0.0f);
+    EXPECT_EQ ((float) state.state.getChildWithProperty ("id", "Headroom")["value"], headroom);
+    EXPECT_EQ (state.state["PRESET_VERSION_ID"].toString(), "1.1");
+
+    // Neither the state's listeners (the patch mapping) nor the host ever see
+    // the preset's Headroom or Ceiling, not even for a moment.
+    for (const auto& [id, newValue] : recorder.changes)
+        EXPECT_TRUE (id != "Headroom" && id != "Ceiling") << id << " changed to " << newValue;
+    EXPECT_EQ (recorder.changes.size(), 3u);
+    for (auto index : host.changedIndices)
+        EXPECT_GE (index, 2) << "parameter " << index << " reached the host";
+
+    EXPECT_EQ (bytesOf (file), bytesBefore);
+    EXPECT_EQ (file.getLastModificationTime(), modifiedBefore);
+}
+
+TEST_F (PresetFixture, OnlyKnownParametersWithFiniteNumbersReachTheLiveState)
+{
+    const struct
+    {
+        const char* id;
+        float before;
+        const char* inFile;
+        float after;
+    } rows[] = {
+        { "Release", 300.0f, "nan", 300.0f },
+        { "Drive", 0.3f, "inf", 0.3f },
+        { "Color", 0.7f, "abc", 0.7f },
+        { "Lookahead", 1.0f, "1e999", 1.0f },
+        { "Type", 1.0f, "1.5x", 1.0f },
+        { "Clip (Atk)", 10.0f, "", 10.0f },
+        { "DryWet", 0.5f, " 0.25 ", 0.25f },
+        { "LoudnessSwitch", 0.0f, "1", 1.0f },
+    };
+
+    juce::String children;
+    for (const auto& row : rows)
+    {
+        setValue (row.id, row.before);
+        children << "<PARAM id=\"" << row.id << "\" value=\"" << row.inFile << "\"/>";
+    }
+
+    const auto file = root.getChildFile ("Filtered.brn");
+    writeText (file, "<Tolvane presetLastPathProperty=\"/etc/passwd\" UI_BYPASSED=\"X;\" junk=\"1\">" + children
+                         + "<PARAM id=\"Bogus\" value=\"3\"/><PARAM id=\"release\" value=\"700\"/><PARAM id=\"Mode\"/>"
+                           "<Junk value=\"1\"><PARAM id=\"Mode\" value=\"0\"/></Junk>some text</Tolvane>");
+
+    auto& presets = makeManager();
+    ASSERT_TRUE (presets.loadPreset (file));
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.id);
+        EXPECT_NEAR (value (row.id), row.after, 0.0001f);
+    }
+    EXPECT_EQ (value ("Mode"), 1.0f);
+
+    EXPECT_EQ (state.state.getNumProperties(), 0);
+    // One child per parameter, in the order of a fresh state, with only "id" and "value".
+    VoduveroDAVE11AudioProcessor fresh;
+    const auto& freshState = fresh.getCore()->valueTreeHandler->apvts.state;
+    ASSERT_EQ (state.state.getNumChildren(), 12);
+    ASSERT_EQ (freshState.getNumChildren(), 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto child = state.state.getChild (i);
+        EXPECT_TRUE (child.hasType ("PARAM"));
+        EXPECT_EQ (child["id"].toString(), freshState.getChild (i)["id"].toString());
+        EXPECT_EQ (child.getNumProperties(), 2);
+    }
+    EXPECT_TRUE (warnings.empty());
+}
+
+TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
+{
+    const auto secret = base.getChildFile ("secret.txt");
+    writeText (secret, "<!ENTITY rel \"777\">");
+
+    juce::MemoryBlock junk (5 * 1024 * 1024);
+    juce::Random random (7);
+    random.fillBitsRandomly (junk.getData(), junk.getSize());
+
+    const auto valid = presetXml ({ { "Release", "500" } });
+    const auto deepNesting = "<Tolvane>" + juce::String::repeatedString ("<a>", 300000);
+
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        juce::String title;
+        juce::String message; // empty: the file's full path
+    } rows[] = {
+        { "DOCTYPE naming another file", "<?xml version=\"1.0\"?><!DOCTYPE Tolvane SYSTEM \"" + secret.getFullPathName() + "\"><Tolvane><PARAM id=\"Release\" value=\"&rel;\"/></Tolvane>", unreadableTitle, {} },
+        { "DOCTYPE naming /dev/zero", "<?xml version=\"1.0\"?><!DOCTYPE Tolvane SYSTEM \"/dev/zero\"><Tolvane><PARAM id=\"Release\" value=\"&rel;\"/></Tolvane>", unreadableTitle, {} },
+        { "self-referencing entity", "<!DOCTYPE Tolvane [<!ENTITY aa \"&aa;&aa;\">]><Tolvane><PARAM id=\"Release\" value=\"&aa;\"/></Tolvane>", unreadableTitle, {} },
+        { "one byte over 1 MiB", valid + juce::String::repeatedString (" ", (1 << 20) + 1 - (int) valid.getNumBytesAsUTF8()), unreadableTitle, {} },
+        { "deep nesting", deepNesting, unreadableTitle, {} },
+        { "not XML", "Release = 500", unreadableTitle, {} },
+        { "empty", "", unreadableTitle, {} },
+        { "unclosed", "<Tolvane><PARAM id=\"Release\" value=\"500\"/>", unreadableTitle, {} },
+        { "wrong root", presetXml ({ { "Release", "500" } }, {}, "Other"), otherProductTitle, "Other" },
+        { "root in a namespace", presetXml ({ { "Release", "500" } }, {}, "x:Tolvane"), otherProductTitle, "x:Tolvane" },
+        { "root in other letter case", presetXml ({ { "Release", "500" } }, {}, "tolvane"), otherProductTitle, "tolvane" },
+        { "newer version", presetXml ({ { "Release", "500" } }, withVersion ("1.2")), newerVersionTitle, "Require a version >= than 1.2" },
+    };
+
+    auto& presets = makeManager();
+    const auto current = root.getChildFile ("Current.brn");
+    writeText (current, presetXml ({ { "Release", "300" } }));
+    ASSERT_TRUE (presets.loadPreset (current));
+    undoManager.beginNewTransaction();
+    state.state.getChildWithProperty ("id", "Drive").setProperty ("value", 0.5, &undoManager);
+    const auto before = snapshot();
+
+    // Devices are not compared by content: reading /dev/zero to its end never ends.
+    const auto check = [&] (const juce::File& file, const juce::String& title, const juce::String& message)
+    {
+        const auto isDevice = file.getFullPathName().startsWith ("/dev/");
+        const auto bytesBefore = isDevice ? juce::MemoryBlock() : bytesOf (file);
+        const auto modifiedBefore = file.getLastModificationTime();
+        warnings.clear();
+
+        EXPECT_FALSE (presets.loadPreset (file));
+
+        ASSERT_EQ (warnings.size(), 1u);
+        EXPECT_EQ (warnings[0].title, title);
+        EXPECT_EQ (warnings[0].message, message.isEmpty() ? file.getFullPathName() : message);
+        EXPECT_EQ (snapshot(), before);
+        EXPECT_TRUE (undoManager.canUndo());
+        EXPECT_EQ (presets.getCurrentPresetPath(), current);
+        EXPECT_EQ (presets.getCurrentFolder(), root);
+        EXPECT_EQ (isDevice ? juce::MemoryBlock() : bytesOf (file), bytesBefore);
+        EXPECT_EQ (file.getLastModificationTime(), modifiedBefore);
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto file = root.getChildFile ("Hostile.brn");
+        writeText (file, row.text);
+        check (file, row.title, row.message);
+    }
+
+    {
+        SCOPED_TRACE ("5 MB of random bytes");
+        const auto file = root.getChildFile ("Junk.brn");
+        writeBytes (file, junk.getData(), junk.getSize());
+        check (file, unreadableTitle, {});
+    }
+    {
+        SCOPED_TRACE ("invalid UTF-8");
+        const auto file = root.getChildFile ("Latin1.brn");
+        const char bytes[] = "<Tolvane><PARAM id=\"Release\" value=\"5\xe9\"/></Tolvane>";
+        writeBytes (file, bytes, sizeof (bytes) - 1);
+        check (file, unreadableTitle, {});
+    }
+    {
+        SCOPED_TRACE ("/dev/zero itself");
+        check (juce::File ("/dev/zero"), unreadableTitle, {});
+    }
+
+    // Not a file at all: refused without a message.
+    for (const auto& file : { juce::File(), root.getChildFile ("Missing.brn"), root })
+    {
+        warnings.clear();
+        EXPECT_FALSE (presets.loadPreset (file));
+        EXPECT_TRUE (warnings.empty());
+        EXPECT_EQ (snapshot(), before);
+    }
+}
+
+TEST_F (PresetFixture, LoadAndInitializeBothLeaveNoUndoHistory)
+{
+    auto& presets = makeManager();
+    const auto makeUndoableChange = [this]
+    {
+        undoManager.beginNewTransaction();
+        state.state.getChildWithProperty ("id", "Drive").setProperty ("value", 0.75, &undoManager);
+        ASSERT_TRUE (undoManager.canUndo());
+    };
+
+    // Release beyond its range: the parameter holds 4000 and the tree must not
+    // catch up later through an undoable write.
+    const auto file = root.getChildFile ("Undo.brn");
+    writeText (file, presetXml ({ { "Release", "99999" }, { "Drive", "0.5" } }));
+
+    makeUndoableChange();
+    ASSERT_TRUE (presets.loadPreset (file));
+    EXPECT_FALSE (undoManager.canUndo());
+    testing_support::pumpMessages (300); // the state's own 10 Hz flush into the tree
+    EXPECT_FALSE (undoManager.canUndo());
+    EXPECT_NEAR (value ("Release"), 4000.0f, 0.001f);
+
+    makeUndoableChange();
+    setValue ("Ceiling", -3.0f);
+    presets.uiBypassed.add ("Drive");
+    ASSERT_TRUE (presets.initializePreset());
+    EXPECT_FALSE (undoManager.canUndo());
+    EXPECT_FALSE (undoManager.undo());
+
+    for (auto* parameter : processor.getParameters())
+        EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f) << parameter->getName (40);
+    EXPECT_FALSE (state.state.hasProperty ("PRESET_VERSION_ID"));
+    EXPECT_TRUE (presets.uiBypassed.isEmpty());
+    EXPECT_EQ (presets.getCurrentPresetPath(), juce::File());
+}
+
+//==============================================================================
+TEST_F (PresetFixture, SavedFileIsExactlyWhatJuceWritesForTheStateAndReadsBack)
+{
+    auto& presets = makeManager();
+    setValue ("Drive", 0.25f);
+    setValue ("Mode", 0.0f);
+
+    const auto file = presets.getUserFolder().getChildFile ("Format.brn");
+    ASSERT_TRUE (presets.saveNewPreset (file));
+
+    const juce::String expected (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "\r\n"
+        "<Tolvane PRESET_VERSION_ID=\"1.1\">\r\n"
+        "  <PARAM id=\"BypassSwitch\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"Ceiling\" value=\"-0.5\"/>\r\n"
+        "  <PARAM id=\"Clip (Atk)\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"Color\" value=\"0.5\"/>\r\n"
+        "  <PARAM id=\"Drive\" value=\"0.25\"/>\r\n"
+        "  <PARAM id=\"DryWet\" value=\"1.0\"/>\r\n"
+        "  <PARAM id=\"Headroom\" value=\"-0.5\"/>\r\n"
+        "  <PARAM id=\"Lookahead\" value=\"3.000000238418579\"/>\r\n"
+        "  <PARAM id=\"LoudnessSwitch\" value=\"1.0\"/>\r\n"
+        "  <PARAM id=\"Mode\" value=\"0.0\"/>\r\n"
+        "  <PARAM id=\"Release\" value=\"150.0\"/>\r\n"
+        "  <PARAM id=\"Type\" value=\"2.0\"/>\r\n"
+        "</Tolvane>\r\n");
+    EXPECT_EQ (file.loadFileAsString(), expected);
+    EXPECT_EQ (bytesOf (file).getSize(), (size_t) expected.getNumBytesAsUTF8()); // no byte-order mark
+
+    // Attribute lists wrap once a line passes 60 columns.
+    state.state.setProperty ("LONG_ATTRIBUTE_LEFT_BY_AN_OLDER_STATE", juce::String::repeatedString ("x", 30), nullptr);
+    ASSERT_TRUE (presets.savePreset (file));
+    EXPECT_TRUE (file.loadFileAsString().contains ("<Tolvane PRESET_VERSION_ID=\"1.1\" LONG_ATTRIBUTE_LEFT_BY_AN_OLDER_STATE=\""
+                                                   + juce::String::repeatedString ("x", 30) + "\">\r\n"));
+    state.state.removeProperty ("LONG_ATTRIBUTE_LEFT_BY_AN_OLDER_STATE", nullptr);
+
+    ASSERT_TRUE (presets.initializePreset());
+    ASSERT_TRUE (presets.loadPreset (file));
+    EXPECT_EQ (value ("Drive"), 0.25f);
+    EXPECT_EQ (value ("Mode"), 0.0f);
+    EXPECT_EQ (presets.getCurrentPresetPath(), file);
+}
+
+TEST_F (PresetFixture, AddNewWritesOnlyInsideTheUserFolder)
+{
+    auto& presets = makeManager();
+    const auto user = presets.getUserFolder();
+
+    // Replaced without a question.
+    const auto existing = user.getChildFile ("Mine.brn");
+    writeText (existing, "old");
+    setValue ("Release", 222.0f);
+    ASSERT_TRUE (presets.saveNewPreset (existing));
+    EXPECT_TRUE (existing.loadFileAsString().contains ("value=\"222."));
+    EXPECT_EQ (presets.getCurrentPresetPath(), existing);
+    EXPECT_EQ (state.state["PRESET_VERSION_ID"].toString(), "1.1");
+    EXPECT_TRUE (warnings.empty());
+
+    // The "User" folder is made again when it has gone.
+    ASSERT_TRUE (user.deleteRecursively());
+    ASSERT_TRUE (presets.saveNewPreset (user.getChildFile ("Again.brn")));
+
+    state.state.removeProperty ("PRESET_VERSION_ID", nullptr);
+    const juce::File refused[] = {
+        root.getChildFile ("InRoot.brn"),
+        root.getChildFile ("UserX/Prefix.brn"),
+        juce::File (user.getFullPathName() + "/../Escape.brn"),
+        root.getChildFile ("user/Case.brn"),
+        base.getChildFile ("Elsewhere.brn"),
+    };
+
+    for (const auto& file : refused)
+    {
+        SCOPED_TRACE (file.getFullPathName());
+        warnings.clear();
+        EXPECT_FALSE (presets.saveNewPreset (file));
+        ASSERT_EQ (warnings.size(), 1u);
+        EXPECT_EQ (warnings[0].title, cannotCreateTitle);
+        EXPECT_EQ (warnings[0].message, file.getFullPathName());
+        EXPECT_FALSE (file.exists());
+        EXPECT_FALSE (state.state.hasProperty ("PRESET_VERSION_ID"));
+    }
+    EXPECT_FALSE (root.getChildFile ("Escape.brn").exists());
+    EXPECT_FALSE (presets.saveNewPreset (juce::File()));
+}
+
+TEST_F (PresetFixture, AFailedWriteShowsTheBoxForAddNewAndNothingForOverwrite)
+{
+    auto& presets = makeManager();
+
+    // Running as root ignores permission bits; a regular file where a folder
+    // should be makes any write below it fail.
+    const auto blocker = presets.getUserFolder().getChildFile ("plain");
+    writeText (blocker, "x");
+    const auto target = blocker.getChildFile ("New.brn");
+
+    EXPECT_FALSE (presets.saveNewPreset (target));
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0].title, cannotCreateTitle);
+    EXPECT_EQ (warnings[0].message, target.getFullPathName());
+    EXPECT_EQ (state.state["PRESET_VERSION_ID"].toString(), "1.1"); // the stamp stays
+    EXPECT_EQ (presets.getCurrentPresetPath(), juce::File());
+    EXPECT_EQ (blocker.loadFileAsString(), "x");
+
+    // Overwrite refuses what is not an existing file, silently.
+    warnings.clear();
+    for (const auto& file : { target, presets.getUserFolder().getChildFile ("NotYet.brn"), presets.getUserFolder(), juce::File() })
+    {
+        EXPECT_FALSE (presets.savePreset (file));
+        EXPECT_FALSE (presets.getUserFolder().getChildFile ("NotYet.brn").exists());
+    }
+    EXPECT_TRUE (warnings.empty());
+}
+
+TEST_F (PresetFixture, OverwriteWritesTheLiveStateWithoutAddingAVersion)
+{
+    const auto file = root.getChildFile ("User/Over.brn");
+    writeText (file, presetXml ({ { "Release", "500" } }));
+
+    auto& presets = makeManager();
+    ASSERT_TRUE (presets.loadPreset (file));
+    setValue ("Release", 800.0f);
+
+    ASSERT_TRUE (presets.savePreset (file));
+    EXPECT_FALSE (file.loadFileAsString().contains ("PRESET_VERSION_ID"));
+    EXPECT_TRUE (file.loadFileAsString().contains ("<PARAM id=\"Release\" value=\"800."));
+    EXPECT_EQ (presets.getCurrentPresetPath(), file);
+    EXPECT_TRUE (warnings.empty());
+}
