@@ -78,6 +78,8 @@ if(TOLVANE_BUILD_TESTS)
         PUBLIC
             JUCE_MODAL_LOOPS_PERMITTED=1
             JUCE_PLUGINHOST_VST3=1
+            # The processor benchmark hosts a peer limiter through LV2.
+            JUCE_PLUGINHOST_LV2=1
         PRIVATE
             "$<TARGET_PROPERTY:Tolvane,COMPILE_DEFINITIONS>")
     target_include_directories(tolvane_test_shared PRIVATE

@@ -49,6 +49,12 @@ void VoduveroDAVE11AudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
         core->processBlock (buffer, midiMessages);
 }
 
+void VoduveroDAVE11AudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    if (core != nullptr)
+        core->processBlockBypassed (buffer, midiMessages);
+}
+
 double VoduveroDAVE11AudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool VoduveroDAVE11AudioProcessor::acceptsMidi() const { return true; }
 bool VoduveroDAVE11AudioProcessor::producesMidi() const { return false; }

@@ -1,7 +1,8 @@
 // Speed of the limiter's per-sample loop: the loop alone, the full engine path
 // through the runtime, and a copy-only baseline, in one run on one machine.
-// Counters: ns_per_frame (per stereo sample frame), realtime (audio seconds per
-// CPU second) and allocs (heap allocations inside the timed loop; must be 0).
+// Counters: per_frame (time per stereo sample frame), realtime (seconds of audio
+// per second of CPU, shown as "/s") and allocs (heap allocations inside the timed
+// loop; must be 0).
 
 #include "dsp/rnbomatic.h"
 #include "rnbo/CoreObject.h"
@@ -96,7 +97,7 @@ struct Fixture
 void setCounters (benchmark::State& state, double rate, long allocationsInLoop)
 {
     const double frames = double (state.iterations()) * double (state.range (1));
-    state.counters["ns_per_frame"] = benchmark::Counter (frames * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["realtime"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsRate);
     state.counters["allocs"] = double (allocationsInLoop);
 }

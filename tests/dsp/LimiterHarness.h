@@ -6,10 +6,8 @@
 #include <random>
 #include <vector>
 
-#ifndef TOLVANE_NO_PATCH
-    #include "dsp/rnbomatic.h"
-    #include "rnbo/CoreObject.h"
-#endif
+#include "dsp/rnbomatic.h"
+#include "rnbo/CoreObject.h"
 
 /** The limiter patch as a black box for whole-loop tests: the production patch
     run by our runtime, or the plain reference implementation. Parameter changes
@@ -42,7 +40,6 @@ private:
     reference::ReferenceLimiter limiter;
 };
 
-#ifndef TOLVANE_NO_PATCH
 class ProductionHarness : public LimiterHarness
 {
 public:
@@ -66,7 +63,6 @@ private:
     int maxBlockSize;
     RNBO::CoreObject core;
 };
-#endif
 
 /** Four output channels of a whole run. */
 struct LimiterOutputs

@@ -48,11 +48,7 @@ protected:
     }
 };
 
-#ifdef TOLVANE_NO_PATCH
-using Implementations = ::testing::Types<ReferenceHarness>;
-#else
 using Implementations = ::testing::Types<ProductionHarness, ReferenceHarness>;
-#endif
 
 class ImplementationNames
 {
@@ -422,5 +418,65 @@ TYPED_TEST (LimiterLoopTest, ANewRateKeepsTheOldLookaheadUntilItIsSetAgain)
     // when it rises, so its whole part may be one sample less.
     const int length = this->crossfadeLength (*limiter, 96000);
     EXPECT_TRUE (length == 287 || length == 286) << length;
+}
+// The transient latch inside the running loop, watched through the loop state
+// sample by sample while level steps and bursts drive the two envelopes: it may
+// only set at a gap of 5 dB or more, only clear at 0.5 dB or less, and must hold
+// its value through gaps in between, in both states.
+TEST (LimiterLoopLatch, HoldsThroughTheGapBetweenItsTwoLevels)
+{
+    ProductionHarness limiter (48000, 64);
+    limiter.setParameter (Param::type, 3);
+    const auto& state = limiter.patch().loopState;
+
+    std::vector<double> in (48000 * 3);
+    const auto noise = whiteNoise (in.size(), 1.0, 13);
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        const size_t section = i / 4800; // 0.1 s sections at stepping levels
+        const double level = std::pow (10.0, -double ((section * 7) % 40) / 20);
+        in[i] = level * (section % 3 == 0 ? noise[i] : (i % 2 == 0 ? 1 : -1));
+    }
+
+    auto dB = [] (double x) { return x > 0 ? 20 * std::log10 (x) : -999.0; };
+    int sets = 0, clears = 0, heldSet = 0, heldClear = 0;
+    double out[4];
+    double* outs[] = { &out[0], &out[1], &out[2], &out[3] };
+
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        const double before = state.transient.latch;
+        limiter.process (&in[i], &in[i], outs, 1);
+        const double after = state.transient.latch;
+        const double gap = dB (state.fastEnvelope.value) - dB (state.slowEnvelope.value);
+
+        if (before == 0 && after == 1)
+        {
+            ++sets;
+            ASSERT_GE (gap, 5.0) << i;
+            ASSERT_NEAR (state.transientEnvelope.value, 1.0, 1e-12) << "an onset restarts the envelope";
+        }
+        else if (before == 1 && after == 0)
+        {
+            ++clears;
+            ASSERT_LE (gap, 0.5) << i;
+        }
+        else
+        {
+            ASSERT_EQ (before, after) << i;
+            if (before == 0)
+                ASSERT_LT (gap, 5.0) << i;
+            else
+                ASSERT_GT (gap, 0.5) << i;
+
+            if (gap > 0.5 && gap < 5)
+                ++(before == 1 ? heldSet : heldClear);
+        }
+    }
+
+    EXPECT_GT (sets, 5);
+    EXPECT_GT (clears, 5);
+    EXPECT_GT (heldSet, 100);   // the gap fell below 5 dB without clearing
+    EXPECT_GT (heldClear, 100); // the gap rose above 0.5 dB without setting
 }
 } // namespace

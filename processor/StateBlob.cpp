@@ -1,0 +1,90 @@
+#include "StateBlob.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!", as juce::AudioProcessor::copyXmlToBinary writes it
+
+    const juce::Identifier rootType { "Tolvane" };
+    const juce::Identifier paramType { "PARAM" };
+    const juce::Identifier idProperty { "id" };
+    const juce::Identifier valueProperty { "value" };
+    const juce::Identifier presetVersionProperty { "PRESET_VERSION_ID" };
+} // namespace
+
+std::unique_ptr<juce::XmlElement> StateBlob::read (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8 || sizeInBytes > maxBytes)
+        return {};
+
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != magic)
+        return {};
+
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (length <= 0 || length > sizeInBytes - 8)
+        return {};
+
+    int tagOpenings = 0;
+
+    for (int i = 0; i < length; ++i)
+        if (bytes[8 + i] == '<' && ++tagOpenings > maxTagOpenings)
+            return {};
+
+    // From a string, not a file: no DOCTYPE can make the reader open a path.
+    auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + 8, length));
+
+    if (xml == nullptr || ! xml->hasTagName (rootType.toString()))
+        return {};
+
+    return xml;
+}
+
+std::optional<double> StateBlob::parseFiniteNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    const auto* begin = trimmed.toRawUTF8();
+    const auto* end = begin + trimmed.getNumBytesAsUTF8();
+    double value = 0.0;
+
+    // from_chars ignores the C locale, which a host may have set to decimal commas.
+    const auto result = std::from_chars (begin, end, value);
+
+    if (begin == end || result.ec != std::errc() || result.ptr != end || ! std::isfinite (value))
+        return {};
+
+    return value;
+}
+
+juce::ValueTree StateBlob::toParameterState (const juce::XmlElement& root, juce::AudioProcessorValueTreeState& state)
+{
+    juce::ValueTree tree (rootType);
+
+    if (root.hasAttribute (presetVersionProperty.toString()))
+        tree.setProperty (presetVersionProperty, root.getStringAttribute (presetVersionProperty.toString()), nullptr);
+
+    for (auto* child : root.getChildWithTagNameIterator (paramType.toString()))
+    {
+        const auto id = child->getStringAttribute (idProperty.toString());
+        auto* parameter = state.getParameter (id);
+
+        if (parameter == nullptr || tree.getChildWithProperty (idProperty, id).isValid())
+            continue;
+
+        auto value = parseFiniteNumber (child->getStringAttribute (valueProperty.toString()));
+
+        if (! value.has_value())
+            value = (double) state.getParameterRange (id).convertFrom0to1 (parameter->getDefaultValue());
+
+        juce::ValueTree param (paramType);
+        param.setProperty (idProperty, id, nullptr);
+        param.setProperty (valueProperty, *value, nullptr);
+        tree.appendChild (param, nullptr);
+    }
+
+    return tree;
+}
