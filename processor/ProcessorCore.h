@@ -60,8 +60,6 @@ public:
         of that block's input copy. */
     int getInputCopyChannelCount() const noexcept { return inputCopyChannels.load(); }
 
-    /** Largest allowed state blob; nothing of ours comes near it. */
-    static constexpr int maxStateBytes = 1 << 20;
     /** The patch buffer: two inputs, four outputs, one spare. */
     static constexpr int patchChannels = 5;
 
