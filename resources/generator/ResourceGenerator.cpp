@@ -279,10 +279,16 @@ namespace
         g.fillRect (juce::Rectangle<float> (inner.getX() - stroke, ceilingY - stroke * 1.6f,
                                             inner.getWidth() + 2.0f * stroke, stroke * 0.7f));
 
+        // The name fills the rest of the width, at most 0.6 of the height.
         area.removeFromLeft (h * 0.12f);
+        const juce::String name ("TOLVANE");
+        auto font = juce::Font (typeface).withHeight (100.0f).withExtraKerningFactor (0.06f);
+        const auto fittedHeight = 100.0f * area.getWidth() * 0.97f / font.getStringWidthFloat (name);
+        font.setHeight (juce::jmin (h * 0.6f, fittedHeight));
+
         g.setColour (white);
-        g.setFont (juce::Font (typeface).withHeight (h * 0.62f).withExtraKerningFactor (0.06f));
-        g.drawFittedText ("TOLVANE", area.toNearestInt(), juce::Justification::centredLeft, 1, 1.0f);
+        g.setFont (font);
+        g.drawText (name, area, juce::Justification::centredLeft, false);
     }
 
     //==============================================================================

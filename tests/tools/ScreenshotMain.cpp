@@ -1,0 +1,143 @@
+// Opens one component in a real window and saves what the X server shows of
+// it as a PNG, so a change to the editor's look can be seen.
+//
+//   xvfb-run -a tolvane_screenshot <view> [<output.png>] [--palette <0..4>]
+//
+// Views: controls (look-and-feel and icon buttons), resources (embedded images
+// and font), editor (the plug-in's editor as a host opens it). The output
+// defaults to ./tolvane-<view>.png.
+
+#include "X11WindowCapture.h"
+
+#include "ControlsGallery.h"
+#include "ResourcesGallery.h"
+
+#include "editor/ColourPalette.h"
+#include "editor/EmbeddedResources.h"
+#include "editor/LookAndFeelCustom.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdio>
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+    int usage()
+    {
+        std::fprintf (stderr, "usage: tolvane_screenshot controls|resources|editor [<output.png>] [--palette <0..4>]\n");
+        return 2;
+    }
+
+    bool saveWindow (juce::Component& window, const juce::File& file)
+    {
+        auto* peer = window.getPeer();
+
+        if (peer == nullptr)
+            return false;
+
+        const auto scale = (float) peer->getPlatformScaleFactor();
+        const auto width = juce::roundToInt ((float) window.getWidth() * scale);
+        const auto height = juce::roundToInt ((float) window.getHeight() * scale);
+        std::vector<std::uint32_t> pixels;
+
+        if (! captureX11Window ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), width, height, pixels))
+            return false;
+
+        juce::Image image (juce::Image::RGB, width, height, false);
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixelAt (x, y, juce::Colour (pixels[(size_t) (y * width + x)]));
+
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat png;
+        return out.openedOk() && png.writeImageToStream (image, out);
+    }
+
+    int run (const juce::String& view, const juce::File& output, int palette)
+    {
+        // What the main window does when it opens: the embedded typeface on its
+        // own look-and-feel, installed as the default, then the stored palette.
+        LookAndFeelCustom lookAndFeel;
+        lookAndFeel.setDefaultSansSerifTypeface (EmbeddedResources::getTypeface());
+        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+        Palette::setPalette (palette);
+
+        std::unique_ptr<juce::AudioProcessor> processor;
+        std::unique_ptr<juce::Component> content;
+
+        if (view == "controls")
+        {
+            content = std::make_unique<ControlsGallery>();
+        }
+        else if (view == "resources")
+        {
+            content = std::make_unique<ResourcesGallery>();
+        }
+        else if (view == "editor")
+        {
+            processor.reset (createPluginFilter());
+            content.reset (processor->createEditorIfNeeded());
+        }
+
+        if (content == nullptr)
+            return usage();
+
+        if (content->getWidth() == 0)
+            content->setSize (820, 512);
+
+        content->setTopLeftPosition (0, 0);
+        content->addToDesktop (0);
+        content->setVisible (true);
+        content->toFront (false);
+
+        // Let the window map and paint; JUCE repaints on a timer.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
+        content->repaint();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+
+        const auto saved = saveWindow (*content, output);
+        std::printf ("%s %s\n", saved ? "wrote" : "could not capture the window for", output.getFullPathName().toRawUTF8());
+
+        if (processor != nullptr)
+            processor->editorBeingDeleted (dynamic_cast<juce::AudioProcessorEditor*> (content.get()));
+
+        content.reset();
+        processor.reset();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        return saved ? 0 : 1;
+    }
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (argv[i]);
+
+    int palette = -1; // the start values, as before any palette is applied
+    const auto paletteIndex = args.indexOf ("--palette");
+
+    if (paletteIndex >= 0)
+    {
+        if (paletteIndex + 1 >= args.size())
+            return usage();
+
+        palette = args[paletteIndex + 1].getIntValue();
+        args.removeRange (paletteIndex, 2);
+    }
+
+    if (args.isEmpty() || args.size() > 2)
+        return usage();
+
+    const auto view = args[0];
+    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (args.size() > 1 ? args[1] : "tolvane-" + view + ".png");
+
+    ignoreX11Errors();
+    juce::ScopedJuceInitialiser_GUI juce;
+    return run (view, output, palette);
+}
