@@ -419,7 +419,8 @@ TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
     random.fillBitsRandomly (junk.getData(), junk.getSize());
 
     const auto valid = presetXml ({ { "Release", "500" } });
-    const auto deepNesting = "<Tolvane>" + juce::String::repeatedString ("<a>", 300000);
+    // Well formed and just under 1 MiB; without a bound this overflows the stack.
+    const auto deepNesting = "<Tolvane>" + juce::String::repeatedString ("<a>", 140000) + juce::String::repeatedString ("</a>", 140000) + "</Tolvane>";
 
     const struct
     {
