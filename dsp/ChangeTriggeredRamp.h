@@ -30,12 +30,12 @@ struct ChangeTriggeredRamp
         bool changed = x != lastInput;
         lastInput = x;
 
-        if (! changed)
+        if (!changed)
         {
             changed = up != lastUp;
             lastUp = up;
 
-            if (! changed)
+            if (!changed)
             {
                 changed = down != lastDown;
                 lastDown = down;

@@ -43,8 +43,8 @@ struct LimiterLoopState
     // gain (-inf dB) is exactly 0, the attack reference's start value.
     double attackReferenceDb = -std::numeric_limits<double>::infinity();
 
-    double lowpass[2][2] {};
-    double mixWeight[2][2] {};
+    double lowpass[2][2]{};
+    double mixWeight[2][2]{};
 
     // Remembered results of the per-sample powers, logarithms and the sine.
     LastResult threshold, ceilingLinear, transientStrength, lowpassCoefficient,

@@ -1,7 +1,7 @@
 #pragma once
 
 #if defined(__SSE2__) || defined(_M_X64) || defined(__x86_64__)
-    #include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace RNBO
@@ -19,8 +19,11 @@ public:
         saved = _mm_getcsr();
         _mm_setcsr (saved | 0x8040u); // FTZ (bit 15) and DAZ (bit 6)
 #elif defined(__aarch64__)
-        asm volatile ("mrs %0, fpcr" : "=r"(saved));
-        asm volatile ("msr fpcr, %0" : : "r"(saved | (1ull << 24))); // FZ
+        asm volatile("mrs %0, fpcr"
+                     : "=r"(saved));
+        asm volatile("msr fpcr, %0"
+                     :
+                     : "r"(saved | (1ull << 24))); // FZ
 #endif
     }
 
@@ -29,7 +32,9 @@ public:
 #if defined(__SSE2__) || defined(_M_X64) || defined(__x86_64__)
         _mm_setcsr (saved);
 #elif defined(__aarch64__)
-        asm volatile ("msr fpcr, %0" : : "r"(saved));
+        asm volatile("msr fpcr, %0"
+                     :
+                     : "r"(saved));
 #endif
     }
 

@@ -22,9 +22,9 @@ struct SineShaper
         // the 64-bit range that conversion is undefined, so there the phase is
         // reduced modulo 1 first, which keeps the same low 32 bits; a non-finite
         // input is taken as 0.
-        if (! (std::abs (scaled) < 9223372036854775808.0))
+        if (!(std::abs (scaled) < 9223372036854775808.0))
         {
-            if (! std::isfinite (phase))
+            if (!std::isfinite (phase))
                 phase = 0.75;
 
             scaled = std::fmod (phase, 1.0) * 4294967296.0;

@@ -27,9 +27,18 @@ namespace
         return last.result;
     }
 
-    inline double gainOf (double db) noexcept { return LimiterMath::gain (db); }
-    inline double dBOf (double x) noexcept { return LimiterMath::dB (x); }
-    inline double transientStrengthOf (double w) noexcept { return LimiterMath::guarded (LimiterMath::signedSqrt (w)); }
+    inline double gainOf (double db) noexcept
+    {
+        return LimiterMath::gain (db);
+    }
+    inline double dBOf (double x) noexcept
+    {
+        return LimiterMath::dB (x);
+    }
+    inline double transientStrengthOf (double w) noexcept
+    {
+        return LimiterMath::guarded (LimiterMath::signedSqrt (w));
+    }
 
     inline double lowpassCoefficientOf (double omega) noexcept
     {
@@ -52,10 +61,10 @@ namespace
         double setAbove, setBelow, clearAbove, clearBelow;
 
         GapTest() noexcept
-            : setAbove (std::pow (10.0, (TransientLatch::setDb + 1e-9) * 0.05)),
-              setBelow (std::pow (10.0, (TransientLatch::setDb - 1e-9) * 0.05)),
-              clearAbove (std::pow (10.0, (TransientLatch::clearDb + 1e-9) * 0.05)),
-              clearBelow (std::pow (10.0, (TransientLatch::clearDb - 1e-9) * 0.05))
+            : setAbove (std::pow (10.0, (TransientLatch::setDb + 1e-9) * 0.05))
+            , setBelow (std::pow (10.0, (TransientLatch::setDb - 1e-9) * 0.05))
+            , clearAbove (std::pow (10.0, (TransientLatch::clearDb + 1e-9) * 0.05))
+            , clearBelow (std::pow (10.0, (TransientLatch::clearDb - 1e-9) * 0.05))
         {
         }
     };
@@ -80,12 +89,7 @@ namespace
 
         bool allControlsSettled() const noexcept
         {
-            return s.headroomDb.isSettled (headroomDb) && s.ceilingDb.isSettled (ceilingDb)
-                   && s.preGain.isSettled (preGain) && s.postGain.isSettled (postGain)
-                   && s.modeAmount.isSettled (modeAmount) && s.lookaheadSamples.isSettled (lookaheadSamples)
-                   && s.clipFraction.isSettled (clipFraction) && s.typeDirectWeight.isSettled (typeDirectWeight)
-                   && s.typeAdaptiveWeight.isSettled (typeAdaptiveWeight) && s.typeTransientWeight.isSettled (typeTransientWeight)
-                   && s.cutoffHz.isSettled (cutoffHz) && s.dryWet.isSettled (dryWet);
+            return s.headroomDb.isSettled (headroomDb) && s.ceilingDb.isSettled (ceilingDb) && s.preGain.isSettled (preGain) && s.postGain.isSettled (postGain) && s.modeAmount.isSettled (modeAmount) && s.lookaheadSamples.isSettled (lookaheadSamples) && s.clipFraction.isSettled (clipFraction) && s.typeDirectWeight.isSettled (typeDirectWeight) && s.typeAdaptiveWeight.isSettled (typeAdaptiveWeight) && s.typeTransientWeight.isSettled (typeTransientWeight) && s.cutoffHz.isSettled (cutoffHz) && s.dryWet.isSettled (dryWet);
         }
 
         /** The saturator, clip and dry/wet mix of one channel. */
@@ -198,7 +202,7 @@ namespace
                     reachesClear = ratio <= gapTest.clearBelow;
                 }
 
-                if (! decided)
+                if (!decided)
                 {
                     const double fastDb = fast == p ? pDb : remembered (s.fastDb, fast, dBOf);
                     const double slowDb = remembered (s.slowDb, slow, dBOf);
@@ -288,7 +292,7 @@ void rnbomatic::limiterSampleLoop (const SampleValue* in0, const SampleValue* in
         return;
 
     const double* table = cosineTableViews[0].getData();
-    for (const auto* record : { &lookaheadDelayL, &lookaheadDelayR, &levelDelay, &alignDelayL, &alignDelayR })
+    for (const auto* record : {&lookaheadDelayL, &lookaheadDelayR, &levelDelay, &alignDelayL, &alignDelayR})
     {
         // Only an uninitialised patch gets here without its buffers; it stays silent.
         if (record->buffer.getData() == nullptr || record->wrap <= 0 || table == nullptr)
@@ -309,20 +313,20 @@ void rnbomatic::limiterSampleLoop (const SampleValue* in0, const SampleValue* in
 
     // Working copies, so that the state stays in registers rather than being
     // reloaded after every store through the output pointers.
-    LoopContext loop { headroomDb, ceilingDb, preGain, postGain, modeAmount, lookaheadSamples, clipFraction,
-                       typeDirectWeight, typeAdaptiveWeight, typeTransientWeight, cutoffHz, dryWet,
-                       sr,
-                       std::max (1.0, std::abs (0.1 * sr)),
-                       std::max (1.0, std::abs (0.025 * sr)),
-                       std::max (1.0, std::abs (releaseSamples * 4 / 4.6)),
-                       std::trunc (sr * 5 * 0.001),
-                       releaseSamples,
-                       LimiterMath::clamp (2 * saturationAmount, 0, 1) * b,
-                       LimiterMath::clamp (2 * saturationAmount - 1, 0, 1) * b,
-                       table,
-                       loopState,
-                       openLine (lookaheadDelayL), openLine (lookaheadDelayR), openLine (levelDelay),
-                       openLine (alignDelayL), openLine (alignDelayR) };
+    LoopContext loop{headroomDb, ceilingDb, preGain, postGain, modeAmount, lookaheadSamples, clipFraction,
+                     typeDirectWeight, typeAdaptiveWeight, typeTransientWeight, cutoffHz, dryWet,
+                     sr,
+                     std::max (1.0, std::abs (0.1 * sr)),
+                     std::max (1.0, std::abs (0.025 * sr)),
+                     std::max (1.0, std::abs (releaseSamples * 4 / 4.6)),
+                     std::trunc (sr * 5 * 0.001),
+                     releaseSamples,
+                     LimiterMath::clamp (2 * saturationAmount, 0, 1) * b,
+                     LimiterMath::clamp (2 * saturationAmount - 1, 0, 1) * b,
+                     table,
+                     loopState,
+                     openLine (lookaheadDelayL), openLine (lookaheadDelayR), openLine (levelDelay),
+                     openLine (alignDelayL), openLine (alignDelayR)};
 
     if (loop.allControlsSettled())
         loop.run<true> (in0, in1, out0, out1, out2, out3, n);

@@ -19,7 +19,7 @@
 
 namespace
 {
-std::atomic<long> allocations { 0 };
+std::atomic<long> allocations{0};
 }
 
 void* operator new (std::size_t size)
@@ -30,20 +30,27 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
 
 namespace
 {
-constexpr double rates[] = { 44100, 48000, 96000 };
-constexpr int blockSizes[] = { 32, 512, 4096 };
+constexpr double rates[] = {44100, 48000, 96000};
+constexpr int blockSizes[] = {32, 512, 4096};
 
 /** Typical settings: type 3, saturation 0.7, lookahead 3 ms, with headroom low
     enough that hot noise keeps the limiter working on every sample. */
 struct Fixture
 {
     Fixture (double sampleRate, int blockSize)
-        : rate (sampleRate), block (blockSize)
+        : rate (sampleRate)
+        , block (blockSize)
     {
         core.adoptPatch (new RNBO::rnbomatic());
         core.prepareToProcess (rate, (RNBO::Index) block);
@@ -54,7 +61,7 @@ struct Fixture
 
         std::mt19937 rng (1);
         std::uniform_real_distribution<double> noise (-1.0, 1.0);
-        for (auto* channel : { &in0, &in1 })
+        for (auto* channel : {&in0, &in1})
         {
             channel->resize (1 << 16);
             for (auto& x : *channel)
@@ -81,8 +88,8 @@ struct Fixture
 
     void runEngine()
     {
-        const double* ins[] = { input (0), input (1) };
-        double* outs[] = { out[0].data(), out[1].data(), out[2].data(), out[3].data() };
+        const double* ins[] = {input (0), input (1)};
+        double* outs[] = {out[0].data(), out[1].data(), out[2].data(), out[3].data()};
         core.process (ins, 2, outs, 4, (RNBO::Index) block);
         advance();
     }
@@ -154,10 +161,10 @@ void copyBaseline (benchmark::State& state)
 
 void rateAndBlockArgs (benchmark::internal::Benchmark* b)
 {
-    b->ArgNames ({ "rate", "block" });
+    b->ArgNames ({"rate", "block"});
     for (double rate : rates)
         for (int block : blockSizes)
-            b->Args ({ (long) rate, block });
+            b->Args ({(long) rate, block});
 }
 } // namespace
 

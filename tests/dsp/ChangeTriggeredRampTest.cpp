@@ -24,22 +24,34 @@ struct RampCase
 
 // Every expected value is exact in binary, so the table compares with ==.
 const std::vector<RampCase> rampCases = {
-    { "rises linearly over up samples, then holds",
-      0, true, { { 1, 4, 1, 0.25 }, { 1, 4, 1, 0.5 }, { 1, 4, 1, 0.75 }, { 1, 4, 1, 1 }, { 1, 4, 1, 1 } } },
-    { "falls linearly over down samples",
-      1, true, { { 0, 1, 4, 0.75 }, { 0, 1, 4, 0.5 }, { 0, 1, 4, 0.25 }, { 0, 1, 4, 0 }, { 0, 1, 4, 0 } } },
-    { "length 0 holds one sample, then jumps",
-      0, true, { { 1, 0, 0, 0 }, { 1, 0, 0, 1 }, { 1, 0, 0, 1 } } },
-    { "fractional length 2.5 takes three steps, overshoots, then snaps",
-      0, true, { { 1, 2.5, 1, 0.4 }, { 1, 2.5, 1, 0.8 }, { 1, 2.5, 1, 1.2000000000000002 }, { 1, 2.5, 1, 1 } } },
-    { "a new up length while the input holds restarts the ramp",
-      0, true, { { 1, 4, 0, 0.25 }, { 1, 4, 0, 0.5 }, { 1, 2, 0, 0.75 }, { 1, 2, 0, 1 }, { 1, 2, 0, 1 } } },
+    {"rises linearly over up samples, then holds",
+     0,
+     true,
+     {{1, 4, 1, 0.25}, {1, 4, 1, 0.5}, {1, 4, 1, 0.75}, {1, 4, 1, 1}, {1, 4, 1, 1}}},
+    {"falls linearly over down samples",
+     1,
+     true,
+     {{0, 1, 4, 0.75}, {0, 1, 4, 0.5}, {0, 1, 4, 0.25}, {0, 1, 4, 0}, {0, 1, 4, 0}}},
+    {"length 0 holds one sample, then jumps",
+     0,
+     true,
+     {{1, 0, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}}},
+    {"fractional length 2.5 takes three steps, overshoots, then snaps",
+     0,
+     true,
+     {{1, 2.5, 1, 0.4}, {1, 2.5, 1, 0.8}, {1, 2.5, 1, 1.2000000000000002}, {1, 2.5, 1, 1}}},
+    {"a new up length while the input holds restarts the ramp",
+     0,
+     true,
+     {{1, 4, 0, 0.25}, {1, 4, 0, 0.5}, {1, 2, 0, 0.75}, {1, 2, 0, 1}, {1, 2, 0, 1}}},
     // The input changes every sample, so the up record stays at 0. When the input
     // then holds, up (4) differs from that stale record and restarts the ramp once
     // more: 1.265625 + (3 - 1.265625) / 4. With the record kept up to date it would
     // have continued the running ramp to 1.84375 instead.
-    { "a changing input leaves the length records stale",
-      0, false, { { 1, 4, 0, 0.25 }, { 2, 4, 0, 0.6875 }, { 3, 4, 0, 1.265625 }, { 3, 4, 0, 1.69921875 }, { 3, 4, 0, 2.1328125 } } },
+    {"a changing input leaves the length records stale",
+     0,
+     false,
+     {{1, 4, 0, 0.25}, {2, 4, 0, 0.6875}, {3, 4, 0, 1.265625}, {3, 4, 0, 1.69921875}, {3, 4, 0, 2.1328125}}},
 };
 
 TEST (ChangeTriggeredRamp, FollowsTheTableOfSteps)
@@ -85,11 +97,11 @@ TEST (SlideFollower, MovesByTheGapOverTheSideLength)
         double y, x, up, down, expected;
     };
     const Row rows[] = {
-        { 0, 0.75, 1, 8, 0.75 },    // up side 1: at once
-        { 0.75, 0.25, 8, 1, 0.25 }, // down side 1: at once
-        { 0, 1, 4, 1, 0.25 },
-        { 1, 0, 1, 4, 0.75 },
-        { 0.5, 0.5, 4, 2, 0.5 },    // equal takes the down side, no move
+        {0, 0.75, 1, 8, 0.75},    // up side 1: at once
+        {0.75, 0.25, 8, 1, 0.25}, // down side 1: at once
+        {0, 1, 4, 1, 0.25},
+        {1, 0, 1, 4, 0.75},
+        {0.5, 0.5, 4, 2, 0.5}, // equal takes the down side, no move
     };
 
     for (const auto& r : rows)
@@ -102,13 +114,13 @@ TEST (SlideFollower, MovesByTheGapOverTheSideLength)
 
 TEST (ControlSmoother, SettlesOnAFixedPointNextToItsTarget)
 {
-    for (double target : { -0.5, 1.0592537251772889, 132.3, 5587.5 })
+    for (double target : {-0.5, 1.0592537251772889, 132.3, 5587.5})
     {
         RNBO::ControlSmoother s;
         EXPECT_NEAR (s.step (target), target * 0.001, 1e-15 * std::abs (target));
 
         int steps = 1;
-        while (! s.isSettled (target) && steps < 100000)
+        while (!s.isSettled (target) && steps < 100000)
         {
             s.step (target);
             ++steps;

@@ -26,7 +26,7 @@ protected:
         }
     }
 
-    std::array<double, 8> storage {};
+    std::array<double, 8> storage{};
     RNBO::DelayLine line;
 };
 

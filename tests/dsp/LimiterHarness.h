@@ -28,7 +28,10 @@ using Param = reference::ReferenceLimiter::Parameter;
 class ReferenceHarness : public LimiterHarness
 {
 public:
-    ReferenceHarness (double sampleRate, int) : limiter (sampleRate) {}
+    ReferenceHarness (double sampleRate, int)
+        : limiter (sampleRate)
+    {
+    }
     void setParameter (int index, double value) override { limiter.setParameter (index, value); }
     void prepare (double sampleRate) override { limiter.prepare (sampleRate); }
     void process (const double* in0, const double* in1, double* const* outs, int n) override
@@ -43,7 +46,8 @@ private:
 class ProductionHarness : public LimiterHarness
 {
 public:
-    ProductionHarness (double sampleRate, int maxBlock) : maxBlockSize (maxBlock)
+    ProductionHarness (double sampleRate, int maxBlock)
+        : maxBlockSize (maxBlock)
     {
         core.adoptPatch (new RNBO::rnbomatic());
         core.prepareToProcess (sampleRate, (RNBO::Index) maxBlockSize);
@@ -53,7 +57,7 @@ public:
     void prepare (double sampleRate) override { core.prepareToProcess (sampleRate, (RNBO::Index) maxBlockSize, true); }
     void process (const double* in0, const double* in1, double* const* outs, int n) override
     {
-        const double* ins[] = { in0, in1 };
+        const double* ins[] = {in0, in1};
         core.process (ins, 2, outs, 4, (RNBO::Index) n);
     }
 
@@ -84,8 +88,8 @@ inline LimiterOutputs runBlocks (LimiterHarness& limiter, const std::vector<doub
     for (size_t start = 0; start < in0.size(); start += (size_t) blockSize)
     {
         const int n = (int) std::min ((size_t) blockSize, in0.size() - start);
-        double* outs[] = { out.ch[0].data() + start, out.ch[1].data() + start,
-                           out.ch[2].data() + start, out.ch[3].data() + start };
+        double* outs[] = {out.ch[0].data() + start, out.ch[1].data() + start,
+                          out.ch[2].data() + start, out.ch[3].data() + start};
         limiter.process (in0.data() + start, in1.data() + start, outs, n);
     }
     return out;

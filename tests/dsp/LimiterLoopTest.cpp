@@ -64,12 +64,12 @@ TYPED_TEST_SUITE (LimiterLoopTest, Implementations, ImplementationNames);
 
 TYPED_TEST (LimiterLoopTest, AnImpulseComesOutAfterTheLatencyWhateverTheLookahead)
 {
-    for (double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+    for (double rate : {44100.0, 48000.0, 88200.0, 96000.0, 192000.0})
     {
         const int latency = latencyAt (rate);
-        for (double lookahead : { 0.0, 1.3, 3.0, 5.0 })
+        for (double lookahead : {0.0, 1.3, 3.0, 5.0})
         {
-            for (int channel : { 0, 1 })
+            for (int channel : {0, 1})
             {
                 SCOPED_TRACE (std::to_string (rate) + " Hz, " + std::to_string (lookahead) + " ms, input " + std::to_string (channel));
                 auto limiter = this->make (rate);
@@ -96,7 +96,7 @@ TYPED_TEST (LimiterLoopTest, AnImpulseComesOutAfterTheLatencyWhateverTheLookahea
 
 TYPED_TEST (LimiterLoopTest, DryWetZeroPassesTheInputsDelayedBitExact)
 {
-    for (double rate : { 44100.0, 96000.0 })
+    for (double rate : {44100.0, 96000.0})
     {
         SCOPED_TRACE (rate);
         const int latency = latencyAt (rate);
@@ -126,14 +126,14 @@ TYPED_TEST (LimiterLoopTest, ASteadyPeakSettlesOnTheGainTable)
         double mode, headroom, ceiling, peakDb, gainDb;
     };
     const Row rows[] = {
-        { 1, -6, -0.5, -10, 5.5 },  // below the threshold: make-up ceiling - headroom
-        { 1, -6, -0.5, -3, 2.5 },   // above it: brought to the ceiling
-        { 1, -6, -0.5, 0, -0.5 },
-        { 1, -0.5, -0.5, -10, 0 },  // headroom = ceiling: no make-up
-        { 1, -0.5, -0.5, -3, 0 },
-        { 1, -0.5, -0.5, 0, -0.5 },
-        { 0, -6, -0.5, -12, 5.5 },  // read as -6 dB
-        { 0, -6, -0.5, -5, 4.5 },   // above the threshold: read as itself
+        {1, -6, -0.5, -10, 5.5}, // below the threshold: make-up ceiling - headroom
+        {1, -6, -0.5, -3, 2.5},  // above it: brought to the ceiling
+        {1, -6, -0.5, 0, -0.5},
+        {1, -0.5, -0.5, -10, 0}, // headroom = ceiling: no make-up
+        {1, -0.5, -0.5, -3, 0},
+        {1, -0.5, -0.5, 0, -0.5},
+        {0, -6, -0.5, -12, 5.5}, // read as -6 dB
+        {0, -6, -0.5, -5, 4.5},  // above the threshold: read as itself
     };
 
     const double rate = 48000;
@@ -159,7 +159,7 @@ TYPED_TEST (LimiterLoopTest, ASteadyPeakSettlesOnTheGainTable)
 
         double peak = 0;
         for (size_t i = in.size() - 4800; i < in.size(); ++i)
-            peak = std::max ({ peak, std::abs (out.ch[0][i]), std::abs (out.ch[1][i]) });
+            peak = std::max ({peak, std::abs (out.ch[0][i]), std::abs (out.ch[1][i])});
         EXPECT_NEAR (20 * std::log10 (peak), r.peakDb + r.gainDb, 1e-5);
     }
 }
@@ -180,13 +180,12 @@ TYPED_TEST (LimiterLoopTest, HotNoiseStaysInsideTheCeiling)
         in1[i] *= envelope * envelope;
     }
 
-    for (double type : { 0.0, 1.0, 2.0, 3.0 })
-        for (double clip : { 0.0, 50.0, 100.0 })
-            for (double saturation : { 0.0, 0.5, 1.0 })
-                for (double colour : { 0.0, 0.5, 1.0 })
+    for (double type : {0.0, 1.0, 2.0, 3.0})
+        for (double clip : {0.0, 50.0, 100.0})
+            for (double saturation : {0.0, 0.5, 1.0})
+                for (double colour : {0.0, 0.5, 1.0})
                 {
-                    SCOPED_TRACE ("type " + std::to_string (type) + ", clip " + std::to_string (clip)
-                                  + ", saturation " + std::to_string (saturation) + ", colour " + std::to_string (colour));
+                    SCOPED_TRACE ("type " + std::to_string (type) + ", clip " + std::to_string (clip) + ", saturation " + std::to_string (saturation) + ", colour " + std::to_string (colour));
                     auto limiter = this->make (rate);
                     limiter->setParameter (Param::headroom, -6);
                     limiter->setParameter (Param::ceiling, ceilingDb);
@@ -201,7 +200,7 @@ TYPED_TEST (LimiterLoopTest, HotNoiseStaysInsideTheCeiling)
                     for (size_t i = 24000; i < in0.size(); ++i)
                     {
                         ASSERT_TRUE (std::isfinite (out.ch[0][i]) && std::isfinite (out.ch[1][i]));
-                        worst = std::max ({ worst, std::abs (out.ch[0][i]), std::abs (out.ch[1][i]) });
+                        worst = std::max ({worst, std::abs (out.ch[0][i]), std::abs (out.ch[1][i])});
                     }
                     EXPECT_LE (worst, bound);
                 }
@@ -226,7 +225,7 @@ TYPED_TEST (LimiterLoopTest, AnEmptyBlockChangesNothing)
 {
     auto a = this->make (48000);
     auto b = this->make (48000);
-    for (auto* l : { a.get(), b.get() })
+    for (auto* l : {a.get(), b.get()})
     {
         l->setParameter (Param::type, 3);
         l->setParameter (Param::saturation, 0.7);
@@ -237,12 +236,12 @@ TYPED_TEST (LimiterLoopTest, AnEmptyBlockChangesNothing)
     const auto expected = runBlocks (*a, in0, in1, 100);
 
     LimiterOutputs got (in0.size());
-    double sentinel[4] = { 7, 7, 7, 7 };
-    double* sentinels[] = { &sentinel[0], &sentinel[1], &sentinel[2], &sentinel[3] };
+    double sentinel[4] = {7, 7, 7, 7};
+    double* sentinels[] = {&sentinel[0], &sentinel[1], &sentinel[2], &sentinel[3]};
     for (size_t start = 0; start < in0.size(); start += 100)
     {
         b->process (in0.data() + start, in1.data() + start, sentinels, 0);
-        double* outs[] = { got.ch[0].data() + start, got.ch[1].data() + start, got.ch[2].data() + start, got.ch[3].data() + start };
+        double* outs[] = {got.ch[0].data() + start, got.ch[1].data() + start, got.ch[2].data() + start, got.ch[3].data() + start};
         b->process (in0.data() + start, in1.data() + start, outs, 100);
     }
 
@@ -267,7 +266,7 @@ TYPED_TEST (LimiterLoopTest, TheBlockSizeDoesNotChangeTheResult)
     };
 
     const auto expected = run (4096);
-    for (int blockSize : { 1, 7, 64 })
+    for (int blockSize : {1, 7, 64})
     {
         const auto got = run (blockSize);
         for (int c = 0; c < 4; ++c)
@@ -284,7 +283,7 @@ TYPED_TEST (LimiterLoopTest, WithoutSaturationTheWetSignalIsTheGainedDryWhatever
     const auto in1 = whiteNoise (in0.size(), 0.3, 10);
 
     std::vector<LimiterOutputs> outs;
-    for (double colour : { 0.0, 0.5, 1.0 })
+    for (double colour : {0.0, 0.5, 1.0})
     {
         auto limiter = this->make (rate);
         limiter->setParameter (Param::headroom, -6);
@@ -328,9 +327,9 @@ TYPED_TEST (LimiterLoopTest, NonFiniteInputIsTakenAsSilence)
         double value;
         bool left, right;
     };
-    for (const Burst& b : { Burst { 5000, nan, true, false }, Burst { 9000, nan, false, true },
-                            Burst { 13000, inf, true, false }, Burst { 17000, -inf, false, true },
-                            Burst { 21000, inf, true, true }, Burst { 25000, -nan, true, true } })
+    for (const Burst& b : {Burst{5000, nan, true, false}, Burst{9000, nan, false, true},
+                           Burst{13000, inf, true, false}, Burst{17000, -inf, false, true},
+                           Burst{21000, inf, true, true}, Burst{25000, -nan, true, true}})
     {
         for (size_t i = b.start; i < b.start + 10; ++i)
         {
@@ -341,12 +340,12 @@ TYPED_TEST (LimiterLoopTest, NonFiniteInputIsTakenAsSilence)
         }
     }
 
-    for (double type : { 2.0, 3.0 })
+    for (double type : {2.0, 3.0})
     {
         SCOPED_TRACE (type);
         auto a = this->make (48000);
         auto b = this->make (48000);
-        for (auto* l : { a.get(), b.get() })
+        for (auto* l : {a.get(), b.get()})
         {
             l->setParameter (Param::type, type);
             l->setParameter (Param::saturation, 0.7);
@@ -357,7 +356,8 @@ TYPED_TEST (LimiterLoopTest, NonFiniteInputIsTakenAsSilence)
         for (int c = 0; c < 4; ++c)
         {
             EXPECT_EQ (got.ch[c], expected.ch[c]) << "output " << c;
-            EXPECT_TRUE (std::all_of (got.ch[c].begin(), got.ch[c].end(), [] (double x) { return std::isfinite (x); }));
+            EXPECT_TRUE (std::all_of (got.ch[c].begin(), got.ch[c].end(), [] (double x)
+                                      { return std::isfinite (x); }));
         }
     }
 }
@@ -438,10 +438,11 @@ TEST (LimiterLoopLatch, HoldsThroughTheGapBetweenItsTwoLevels)
         in[i] = level * (section % 3 == 0 ? noise[i] : (i % 2 == 0 ? 1 : -1));
     }
 
-    auto dB = [] (double x) { return x > 0 ? 20 * std::log10 (x) : -999.0; };
+    auto dB = [] (double x)
+    { return x > 0 ? 20 * std::log10 (x) : -999.0; };
     int sets = 0, clears = 0, heldSet = 0, heldClear = 0;
     double out[4];
-    double* outs[] = { &out[0], &out[1], &out[2], &out[3] };
+    double* outs[] = {&out[0], &out[1], &out[2], &out[3]};
 
     for (size_t i = 0; i < in.size(); ++i)
     {

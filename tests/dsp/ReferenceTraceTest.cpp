@@ -12,7 +12,7 @@
 #include <string>
 
 #if defined(__SSE2__) || defined(__x86_64__)
-    #include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace
@@ -20,11 +20,11 @@ namespace
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double secondsPerCase = 6;
 #elif defined(__has_feature)
-    #if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer)
 constexpr double secondsPerCase = 6;
-    #else
+#else
 constexpr double secondsPerCase = 60;
-    #endif
+#endif
 #else
 constexpr double secondsPerCase = 60;
 #endif
@@ -35,8 +35,15 @@ class ReferenceFlushGuard
 {
 public:
 #if defined(__SSE2__) || defined(__x86_64__)
-    ReferenceFlushGuard() : saved (_mm_getcsr()) { _mm_setcsr (saved | 0x8040u); }
-    ~ReferenceFlushGuard() { _mm_setcsr (saved); }
+    ReferenceFlushGuard()
+        : saved (_mm_getcsr())
+    {
+        _mm_setcsr (saved | 0x8040u);
+    }
+    ~ReferenceFlushGuard()
+    {
+        _mm_setcsr (saved);
+    }
 
 private:
     unsigned int saved;
@@ -49,7 +56,11 @@ private:
 class Stimulus
 {
 public:
-    explicit Stimulus (double sampleRate, unsigned seed) : rate (sampleRate), rng (seed) {}
+    explicit Stimulus (double sampleRate, unsigned seed)
+        : rate (sampleRate)
+        , rng (seed)
+    {
+    }
 
     void next (double& left, double& right)
     {
@@ -64,14 +75,36 @@ public:
 
         switch (kind)
         {
-            case 0: left = right = 0; break;
-            case 1: left = level * noiseL; right = level * noiseR; break;
-            case 2: left = level * wobble * std::sin (phase); right = level * std::sin (phase * 1.01); break;
-            case 3: left = right = (t % 997 == 0) ? level : 0; break;
-            case 4: left = level; right = -level * 0.5; break;
-            case 5: left = level * noiseL * (t % 4000 < 40 ? 1 : 0.05); right = left * 0.7; break;
-            case 6: left = level * noiseL; right = 0; break;
-            default: left = 0; right = level * wobble * noiseR; break;
+            case 0:
+                left = right = 0;
+                break;
+            case 1:
+                left = level * noiseL;
+                right = level * noiseR;
+                break;
+            case 2:
+                left = level * wobble * std::sin (phase);
+                right = level * std::sin (phase * 1.01);
+                break;
+            case 3:
+                left = right = (t % 997 == 0) ? level : 0;
+                break;
+            case 4:
+                left = level;
+                right = -level * 0.5;
+                break;
+            case 5:
+                left = level * noiseL * (t % 4000 < 40 ? 1 : 0.05);
+                right = left * 0.7;
+                break;
+            case 6:
+                left = level * noiseL;
+                right = 0;
+                break;
+            default:
+                left = 0;
+                right = level * wobble * noiseR;
+                break;
         }
     }
 
@@ -87,8 +120,8 @@ private:
 
     double rate;
     std::mt19937 rng;
-    std::uniform_real_distribution<double> uniform { -1.0, 1.0 };
-    std::uniform_real_distribution<double> unit { 0.0, 1.0 };
+    std::uniform_real_distribution<double> uniform{-1.0, 1.0};
+    std::uniform_real_distribution<double> unit{0.0, 1.0};
     int kind = 0;
     double level = 0, frequency = 0, modulation = 0;
     long remaining = 0, t = 0;
@@ -109,7 +142,7 @@ double relativeError (double a, double b)
 {
     if (a == b)
         return 0;
-    return std::abs (a - b) / std::max ({ std::abs (a), std::abs (b), 1e-3 });
+    return std::abs (a - b) / std::max ({std::abs (a), std::abs (b), 1e-3});
 }
 
 void compareOver (const TraceCase& c)
@@ -131,8 +164,8 @@ void compareOver (const TraceCase& c)
     std::mt19937 blockSizes (99);
     std::vector<double> in0 (maxBlock), in1 (maxBlock);
     LimiterOutputs a (maxBlock), b (maxBlock);
-    double* outsA[] = { a.ch[0].data(), a.ch[1].data(), a.ch[2].data(), a.ch[3].data() };
-    double* outsB[] = { b.ch[0].data(), b.ch[1].data(), b.ch[2].data(), b.ch[3].data() };
+    double* outsA[] = {a.ch[0].data(), a.ch[1].data(), a.ch[2].data(), a.ch[3].data()};
+    double* outsB[] = {b.ch[0].data(), b.ch[1].data(), b.ch[2].data(), b.ch[3].data()};
 
     const long total = long (c.sampleRate * secondsPerCase);
     const long automationPeriod = 4096;
@@ -157,7 +190,7 @@ void compareOver (const TraceCase& c)
             for (int i = 0; i < n; ++i)
             {
                 const double e = relativeError (a.ch[ch][(size_t) i], b.ch[ch][(size_t) i]);
-                if (! (e <= 1e-12))
+                if (!(e <= 1e-12))
                     FAIL() << "output " << ch << " differs at sample " << done + i << ": production "
                            << a.ch[ch][(size_t) i] << ", reference " << b.ch[ch][(size_t) i];
                 worst[ch] = std::max (worst[ch], e);
@@ -172,7 +205,7 @@ void compareOver (const TraceCase& c)
             nextAutomation += automationPeriod;
         }
 
-        if (c.secondRate > 0 && ! switched && done >= total / 2)
+        if (c.secondRate > 0 && !switched && done >= total / 2)
         {
             production.prepare (c.secondRate);
             reference.prepare (c.secondRate);
@@ -181,7 +214,7 @@ void compareOver (const TraceCase& c)
     }
 
     std::ostringstream text;
-    text << std::scientific << std::max ({ worst[0], worst[1], worst[2], worst[3] });
+    text << std::scientific << std::max ({worst[0], worst[1], worst[2], worst[3]});
     ::testing::Test::RecordProperty ("worstRelativeError", text.str());
 }
 
@@ -195,42 +228,38 @@ double sweep (int count, double low, double high, int period)
 
 TEST (ReferenceTrace, DefaultsWithAutomatedHeadroomCeilingAndRelease)
 {
-    compareOver ({ "defaults", 48000, {}, [] (LimiterHarness& l, int count)
-                   {
-                       l.setParameter (Param::headroom, sweep (count, -24, 0, 40));
-                       l.setParameter (Param::ceiling, sweep (count, -6, 0, 23));
-                       l.setParameter (Param::release, sweep (count, 1, 1500, 17));
-                   } });
+    compareOver ({"defaults", 48000, {}, [] (LimiterHarness& l, int count)
+                  {
+                      l.setParameter (Param::headroom, sweep (count, -24, 0, 40));
+                      l.setParameter (Param::ceiling, sweep (count, -6, 0, 23));
+                      l.setParameter (Param::release, sweep (count, 1, 1500, 17));
+                  }});
 }
 
 TEST (ReferenceTrace, Type3WithSaturationAndColour)
 {
-    compareOver ({ "type 3, saturation 0.7, colour 0.2", 44100,
-                   { { Param::type, 3 }, { Param::saturation, 0.7 }, { Param::color, 0.2 }, { Param::headroom, -9 } },
-                   [] (LimiterHarness& l, int count)
-                   {
-                       l.setParameter (Param::type, sweep (count, 0, 3, 31));
-                       l.setParameter (Param::saturation, sweep (count, 0, 1, 19));
-                       l.setParameter (Param::color, sweep (count, 0, 1, 13));
-                       l.setParameter (Param::clip, sweep (count, 0, 100, 11));
-                       l.setParameter (Param::drywet, sweep (count, 0.3, 1, 29));
-                   } });
+    compareOver ({"type 3, saturation 0.7, colour 0.2", 44100, {{Param::type, 3}, {Param::saturation, 0.7}, {Param::color, 0.2}, {Param::headroom, -9}}, [] (LimiterHarness& l, int count)
+                  {
+                      l.setParameter (Param::type, sweep (count, 0, 3, 31));
+                      l.setParameter (Param::saturation, sweep (count, 0, 1, 19));
+                      l.setParameter (Param::color, sweep (count, 0, 1, 13));
+                      l.setParameter (Param::clip, sweep (count, 0, 100, 11));
+                      l.setParameter (Param::drywet, sweep (count, 0.3, 1, 29));
+                  }});
 }
 
 TEST (ReferenceTrace, LimiterModeWithAutomatedLookahead)
 {
-    compareOver ({ "mode 0", 96000, { { Param::mode, 0 }, { Param::headroom, -12 }, { Param::type, 1 } },
-                   [] (LimiterHarness& l, int count)
-                   {
-                       l.setParameter (Param::lookahead, sweep (count, 0, 5, 21));
-                       l.setParameter (Param::mode, sweep (count, 0, 1, 37));
-                       l.setParameter (Param::clip, sweep (count, 0, 60, 9));
-                   } });
+    compareOver ({"mode 0", 96000, {{Param::mode, 0}, {Param::headroom, -12}, {Param::type, 1}}, [] (LimiterHarness& l, int count)
+                  {
+                      l.setParameter (Param::lookahead, sweep (count, 0, 5, 21));
+                      l.setParameter (Param::mode, sweep (count, 0, 1, 37));
+                      l.setParameter (Param::clip, sweep (count, 0, 60, 9));
+                  }});
 }
 
 TEST (ReferenceTrace, ARateChangeHalfwayWithoutAParameterPush)
 {
-    compareOver ({ "44.1 kHz then 96 kHz", 44100, { { Param::type, 3 }, { Param::saturation, 0.4 }, { Param::clip, 30 } },
-                   nullptr, 96000 });
+    compareOver ({"44.1 kHz then 96 kHz", 44100, {{Param::type, 3}, {Param::saturation, 0.4}, {Param::clip, 30}}, nullptr, 96000});
 }
 } // namespace

@@ -1,6 +1,6 @@
+#include "dsp/SineShaper.h"
 #include "dsp/LimiterMath.h"
 #include "dsp/ScopedFlushDenormals.h"
-#include "dsp/SineShaper.h"
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,14 @@ TEST (SineShaper, HitsTheTableAtItsKeyPoints)
         double v, expected, tolerance;
     };
     const Row rows[] = {
-        { 0, 0, 1e-15 },       // entry 12288
-        { 1, 1, 0 },           // entry 0
-        { -1, -1, 0 },         // entry 8192
-        { 0.5, std::sqrt (0.5), 1e-15 },
-        { 2, 0, 1e-15 },
-        { 3, -1, 0 },
-        { 4.5, std::sqrt (0.5), 1e-12 }, // period 4
-        { -3, 1, 0 },
+        {0, 0, 1e-15}, // entry 12288
+        {1, 1, 0},     // entry 0
+        {-1, -1, 0},   // entry 8192
+        {0.5, std::sqrt (0.5), 1e-15},
+        {2, 0, 1e-15},
+        {3, -1, 0},
+        {4.5, std::sqrt (0.5), 1e-12}, // period 4
+        {-3, 1, 0},
     };
 
     for (const auto& r : rows)
@@ -59,7 +59,7 @@ TEST (SineShaper, IsDefinedForEveryInput)
     const double inf = std::numeric_limits<double>::infinity();
 
     // Non-finite inputs are taken as 0.
-    for (double v : { std::numeric_limits<double>::quiet_NaN(), inf, -inf })
+    for (double v : {std::numeric_limits<double>::quiet_NaN(), inf, -inf})
         EXPECT_EQ (RNBO::SineShaper::shape (t.data(), v), atZero) << v;
 
     // Beyond the 64-bit range of the phase the whole turns are removed first,
@@ -68,7 +68,7 @@ TEST (SineShaper, IsDefinedForEveryInput)
     EXPECT_EQ (RNBO::SineShaper::shape (t.data(), 1e10), atZero);
     EXPECT_EQ (RNBO::SineShaper::shape (t.data(), 1 - 1e10), 1);
 
-    for (double v : { 1e300, -1e300, 8.6e9, -8.6e9, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest() })
+    for (double v : {1e300, -1e300, 8.6e9, -8.6e9, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()})
     {
         const double y = RNBO::SineShaper::shape (t.data(), v);
         EXPECT_TRUE (std::isfinite (y)) << v;

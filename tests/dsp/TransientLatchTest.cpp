@@ -11,16 +11,16 @@ TEST (TransientLatch, SetsAtFiveDbClearsAtHalfADbAndHoldsInBetween)
         double gapDb, latch, onset;
     };
     const Step steps[] = {
-        { 0, 0, 0 },
-        { 4.99, 0, 0 }, // below the set level
-        { 5, 1, 1 },    // sets: an onset
-        { 9, 1, 0 },
-        { 3, 1, 0 },    // between the levels: holds
-        { 0.51, 1, 0 },
-        { 0.5, 0, 0 },  // clears
-        { 3, 0, 0 },    // between the levels: stays clear
-        { -20, 0, 0 },
-        { 6, 1, 1 },    // a new onset
+        {0, 0, 0},
+        {4.99, 0, 0}, // below the set level
+        {5, 1, 1},    // sets: an onset
+        {9, 1, 0},
+        {3, 1, 0}, // between the levels: holds
+        {0.51, 1, 0},
+        {0.5, 0, 0}, // clears
+        {3, 0, 0},   // between the levels: stays clear
+        {-20, 0, 0},
+        {6, 1, 1}, // a new onset
     };
 
     RNBO::TransientLatch t;

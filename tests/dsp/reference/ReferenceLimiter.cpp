@@ -16,16 +16,16 @@ namespace
     };
 
     constexpr Range ranges[ReferenceLimiter::numParameters] = {
-        { -72, 0, 0 }, // headroom
-        { 0, 1, 0 },   // saturation
-        { 0, 5, 3 },   // lookahead
-        { -72, 0, -0.5 }, // ceiling
-        { 1, 4000, 100 }, // release
-        { 0, 1, 1 },   // mode
-        { 0, 1, 1 },   // drywet
-        { 0, 3, 2 },   // type
-        { 0, 1, 0.5 }, // color
-        { 0, 100, 0 }, // clip
+        {-72, 0, 0},    // headroom
+        {0, 1, 0},      // saturation
+        {0, 5, 3},      // lookahead
+        {-72, 0, -0.5}, // ceiling
+        {1, 4000, 100}, // release
+        {0, 1, 1},      // mode
+        {0, 1, 1},      // drywet
+        {0, 3, 2},      // type
+        {0, 1, 0.5},    // color
+        {0, 100, 0},    // clip
     };
 
     double clampTo (double x, double lo, double hi)
@@ -69,7 +69,7 @@ ReferenceLimiter::ReferenceLimiter (double sampleRate)
     for (size_t j = 0; j < cosTable.size(); ++j)
         cosTable[j] = std::cos ((double) j * pi * 2 / (double) cosTable.size());
 
-    for (Line* line : { &line12, &line13, &line19, &line33, &line34 })
+    for (Line* line : {&line12, &line13, &line19, &line33, &line34})
         sizeLine (*line, sr);
 
     for (int i = 0; i < numParameters; ++i)
@@ -81,7 +81,7 @@ ReferenceLimiter::ReferenceLimiter (double sampleRate)
 
 void ReferenceLimiter::setParameter (int index, double value)
 {
-    if (index < 0 || index >= numParameters || ! std::isfinite (value))
+    if (index < 0 || index >= numParameters || !std::isfinite (value))
         return;
 
     params[(size_t) index] = clampTo (value, ranges[index].min, ranges[index].max);
@@ -144,11 +144,11 @@ void ReferenceLimiter::prepare (double sampleRate)
 {
     sr = sampleRate;
 
-    for (Line* line : { &line12, &line13, &line19, &line33, &line34 })
+    for (Line* line : {&line12, &line13, &line19, &line33, &line34})
         sizeLine (*line, sr);
 
     onsetRecord = 0;
-    for (Ramp* ramp : { &holdRamp, &levelRamp, &fadeRamp })
+    for (Ramp* ramp : {&holdRamp, &levelRamp, &fadeRamp})
         ramp->lastX = ramp->lastUp = ramp->lastDown = 0;
 }
 
@@ -204,13 +204,13 @@ double ReferenceLimiter::runRamp (Ramp& ramp, double x, double up, double down)
         change = true;
     ramp.lastX = x;
 
-    if (! change)
+    if (!change)
     {
         if (up != ramp.lastUp)
             change = true;
         ramp.lastUp = up;
 
-        if (! change)
+        if (!change)
         {
             if (down != ramp.lastDown)
                 change = true;
@@ -260,7 +260,7 @@ double ReferenceLimiter::slide (double y, double x, double up, double down)
 
 double ReferenceLimiter::shape (double v) const
 {
-    if (! std::isfinite (v))
+    if (!std::isfinite (v))
         v = 0;
 
     // Within +-2^31 of phase this is the 64-bit truncation itself; beyond it the
@@ -395,7 +395,7 @@ void ReferenceLimiter::process (const double* in0, const double* in1,
         out0[s] = lineRead (line34, comp);
         lineWrite (line19, G);
 
-        for (Line* line : { &line12, &line13, &line19, &line33, &line34 })
+        for (Line* line : {&line12, &line13, &line19, &line33, &line34})
             lineAdvance (*line);
     }
 }
