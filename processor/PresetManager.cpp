@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 
 namespace
@@ -44,6 +45,17 @@ namespace
         return files;
     }
 
+    /** A regular file (or a link to one). JUCE's existsAsFile also accepts devices
+        and pipes, and opening a pipe waits for a writer that may never come. */
+    bool isPlainFile (const juce::File& file)
+    {
+        if (file.getFullPathName().isEmpty())
+            return false;
+
+        std::error_code error;
+        return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
+    }
+
     /** The preset file as text, or nothing when it cannot be read, is larger
         than maxPresetFileBytes or is not UTF-8. */
     std::optional<juce::String> readPresetText (const juce::File& file)
@@ -54,7 +66,7 @@ namespace
             return {};
 
         // Read one byte past the limit to tell a full-sized file from a larger one;
-        // the stream's reported length is not trusted (devices report 0).
+        // the stream's reported length is not trusted.
         juce::HeapBlock<char> data ((size_t) maxPresetFileBytes + 1);
         int size = 0;
 
@@ -205,7 +217,7 @@ juce::Array<juce::File> PresetManager::listAllPresetFiles() const
 
 void PresetManager::setLastPresetPath (juce::File file)
 {
-    if (! file.existsAsFile())
+    if (! isPlainFile (file))
         return;
 
     for (const auto& listed : listAllPresetFiles())
@@ -251,7 +263,7 @@ bool PresetManager::stepToPreset (int step)
 //==============================================================================
 bool PresetManager::loadPreset (juce::File file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    if (! isPlainFile (file))
         return false;
 
     std::unique_ptr<juce::XmlElement> preset;
@@ -397,7 +409,9 @@ bool PresetManager::saveNewPreset (juce::File file)
 
 bool PresetManager::savePreset (juce::File file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+    // Writing replaces the target by renaming a temporary file over it, which
+    // would put a plain file in place of a device.
+    if (! isPlainFile (file))
         return false;
 
     if (! writeLiveState (file))

@@ -2,7 +2,10 @@
 #include "support/MessageLoop.h"
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -451,11 +454,9 @@ TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
     state.state.getChildWithProperty ("id", "Drive").setProperty ("value", 0.5, &undoManager);
     const auto before = snapshot();
 
-    // Devices are not compared by content: reading /dev/zero to its end never ends.
     const auto check = [&] (const juce::File& file, const juce::String& title, const juce::String& message)
     {
-        const auto isDevice = file.getFullPathName().startsWith ("/dev/");
-        const auto bytesBefore = isDevice ? juce::MemoryBlock() : bytesOf (file);
+        const auto bytesBefore = bytesOf (file);
         const auto modifiedBefore = file.getLastModificationTime();
         warnings.clear();
 
@@ -468,7 +469,7 @@ TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
         EXPECT_TRUE (undoManager.canUndo());
         EXPECT_EQ (presets.getCurrentPresetPath(), current);
         EXPECT_EQ (presets.getCurrentFolder(), root);
-        EXPECT_EQ (isDevice ? juce::MemoryBlock() : bytesOf (file), bytesBefore);
+        EXPECT_EQ (bytesOf (file), bytesBefore);
         EXPECT_EQ (file.getLastModificationTime(), modifiedBefore);
     };
 
@@ -493,14 +494,15 @@ TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
         writeBytes (file, bytes, sizeof (bytes) - 1);
         check (file, unreadableTitle, {});
     }
-    {
-        SCOPED_TRACE ("/dev/zero itself");
-        check (juce::File ("/dev/zero"), unreadableTitle, {});
-    }
 
-    // Not a file at all: refused without a message.
-    for (const auto& file : { juce::File(), root.getChildFile ("Missing.brn"), root })
+    // Not a plain file: refused without a message. Opening the pipe would wait
+    // for a writer for ever; reading the device would never end.
+    const auto pipe = root.getChildFile ("Pipe.brn");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& file : { juce::File(), root.getChildFile ("Missing.brn"), root, pipe, juce::File ("/dev/zero") })
     {
+        SCOPED_TRACE (file.getFullPathName());
         warnings.clear();
         EXPECT_FALSE (presets.loadPreset (file));
         EXPECT_TRUE (warnings.empty());
@@ -649,13 +651,19 @@ TEST_F (PresetFixture, AFailedWriteShowsTheBoxForAddNewAndNothingForOverwrite)
     EXPECT_EQ (presets.getCurrentPresetPath(), juce::File());
     EXPECT_EQ (blocker.loadFileAsString(), "x");
 
-    // Overwrite refuses what is not an existing file, silently.
+    // Overwrite refuses what is not an existing plain file, silently.
+    const auto pipe = presets.getUserFolder().getChildFile ("Pipe.brn");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     warnings.clear();
-    for (const auto& file : { target, presets.getUserFolder().getChildFile ("NotYet.brn"), presets.getUserFolder(), juce::File() })
+
+    for (const auto& file : { target, presets.getUserFolder().getChildFile ("NotYet.brn"), presets.getUserFolder(), juce::File(), pipe })
     {
+        SCOPED_TRACE (file.getFullPathName());
         EXPECT_FALSE (presets.savePreset (file));
-        EXPECT_FALSE (presets.getUserFolder().getChildFile ("NotYet.brn").exists());
     }
+
+    EXPECT_FALSE (presets.getUserFolder().getChildFile ("NotYet.brn").exists());
+    EXPECT_TRUE (std::filesystem::is_fifo (pipe.getFullPathName().toStdString()));
     EXPECT_TRUE (warnings.empty());
 }
 
