@@ -86,5 +86,23 @@ juce::ValueTree StateBlob::toParameterState (const juce::XmlElement& root, juce:
         tree.appendChild (param, nullptr);
     }
 
+    // JUCE would give a parameter without a child its default; a blob that
+    // leaves a parameter out leaves it as it is.
+    for (auto* parameter : state.processor.getParameters())
+    {
+        auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter);
+
+        if (withId == nullptr || tree.getChildWithProperty (idProperty, withId->paramID).isValid())
+            continue;
+
+        if (const auto* raw = state.getRawParameterValue (withId->paramID))
+        {
+            juce::ValueTree param (paramType);
+            param.setProperty (idProperty, withId->paramID, nullptr);
+            param.setProperty (valueProperty, (double) raw->load(), nullptr);
+            tree.appendChild (param, nullptr);
+        }
+    }
+
     return tree;
 }

@@ -27,8 +27,8 @@ public:
     /** A state tree holding only what the parameter state knows: the root's
         "PRESET_VERSION_ID" and, per known parameter, the first "PARAM" child
         with its "id" and a "value". A value that is missing, not a number or not
-        finite becomes the parameter's default. Parameters without a child get none,
-        so they keep their current values. */
+        finite becomes the parameter's default. A parameter without a child gets
+        one with its current value, so it keeps it. */
     static juce::ValueTree toParameterState (const juce::XmlElement& root, juce::AudioProcessorValueTreeState& state);
 
     /** The whole text as a finite number (blanks around it allowed), or nothing. */

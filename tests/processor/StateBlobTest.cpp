@@ -1,0 +1,232 @@
+// The project state blob: what a host stores, what comes back, and what a
+// hostile or foreign blob is allowed to change (nothing).
+
+#include "AudioRoadFixture.h"
+#include "processor/StateBlob.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+    juce::MemoryBlock blobWithText (const juce::String& xml, juce::int64 declaredLength = -1)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) (declaredLength >= 0 ? declaredLength : (juce::int64) xml.getNumBytesAsUTF8()));
+        out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock blobWithText (const juce::String& xml, int declaredLength)
+    {
+        return blobWithText (xml, (juce::int64) (juce::uint32) declaredLength);
+    }
+
+    juce::String paramsXml (const juce::String& releaseValue, const juce::String& extra = {})
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Tolvane presetLastPathProperty=\"\" UI_BYPASSED=\"Ceiling;\">"
+               "<PARAM id=\"Headroom\" value=\"-9.0\"/>"
+               "<PARAM id=\"Release\" " + releaseValue + "/>" + extra + "</Tolvane>";
+    }
+
+    class StateBlobTest : public AudioRoadFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            AudioRoadFixture::SetUp();
+            // Far from the defaults, so a reset to a default shows as a change.
+            setParameter (ParameterIDs::headroom, -12.0f);
+            setParameter (ParameterIDs::release, 900.0f);
+            setParameter (ParameterIDs::bypassSwitch, 0.0f);
+            setParameter (ParameterIDs::mode, 0.0f);
+            core().presetManager->uiBypassed = { "Headroom" };
+            core().stateRestored = false;
+        }
+
+        std::map<std::string, float> values()
+        {
+            std::map<std::string, float> result;
+
+            for (auto* parameter : processor->getParameters())
+                if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))
+                    result[withId->paramID.toStdString()] = rawValue (withId->paramID.toRawUTF8());
+
+            return result;
+        }
+
+        void apply (const juce::MemoryBlock& blob) { processor->setStateInformation (blob.getData(), (int) blob.getSize()); }
+    };
+} // namespace
+
+TEST_F (StateBlobTest, FreshInstanceWritesTwelveParamsAndTheTwoExtraAttributes)
+{
+    VoduveroDAVE11AudioProcessor fresh;
+    juce::MemoryBlock blob;
+    fresh.getStateInformation (blob);
+
+    ASSERT_GT (blob.getSize(), 9u);
+    EXPECT_EQ (std::memcmp (blob.getData(), "VC2!", 4), 0);
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (blob.getData()) + 4), blob.getSize() - 9);
+    EXPECT_EQ (static_cast<const char*> (blob.getData())[blob.getSize() - 1], 0);
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("Tolvane"));
+    EXPECT_EQ (xml->getStringAttribute ("presetLastPathProperty", "missing"), "");
+    EXPECT_EQ (xml->getStringAttribute ("UI_BYPASSED"), "Headroom;Ceiling;");
+    EXPECT_EQ (xml->getNumChildElements(), 12);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "Release")->getDoubleAttribute ("value"), 150.0);
+}
+
+TEST_F (StateBlobTest, RoundTripRestoresEverythingIntoANewInstance)
+{
+    core().presetManager->uiBypassed = { "Headroom", " ", "", "Ceiling" };
+    const auto live = values();
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+
+    // Saving changed nothing: not even the blank items of the live list.
+    EXPECT_EQ (core().presetManager->uiBypassed.size(), 4);
+    EXPECT_FALSE (state().state.hasProperty ("UI_BYPASSED"));
+    EXPECT_FALSE (state().state.hasProperty ("presetLastPathProperty"));
+
+    VoduveroDAVE11AudioProcessor restored;
+    restored.prepareToPlay (rate, maxBlock);
+    auto& restoredCore = *restored.getCore();
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    for (const auto& [id, value] : live)
+        EXPECT_EQ (restoredCore.valueTreeHandler->apvts.getRawParameterValue (id)->load(), value) << id;
+
+    EXPECT_EQ (restoredCore.presetManager->uiBypassed, juce::StringArray ({ "Headroom", "Ceiling" }));
+    EXPECT_FALSE (restoredCore.valueTreeHandler->undoManager.canUndo());
+    EXPECT_TRUE (restoredCore.stateRestored.load());
+    EXPECT_FALSE (restoredCore.valueTreeHandler->apvts.state.hasProperty ("UI_BYPASSED"));
+    EXPECT_FALSE (restoredCore.valueTreeHandler->apvts.state.hasProperty ("presetLastPathProperty"));
+}
+
+TEST_F (StateBlobTest, ForeignOrBrokenBlobsChangeNothing)
+{
+    juce::MemoryBlock good;
+    processor->getStateInformation (good);
+    const auto goodText = paramsXml ("value=\"20\"");
+
+    juce::MemoryBlock wrongMagic = blobWithText (goodText);
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+
+    juce::MemoryBlock oversized = blobWithText (goodText + juce::String::repeatedString (" ", 10 * 1024 * 1024));
+    juce::MemoryBlock deepNesting = blobWithText ("<Tolvane>" + juce::String::repeatedString ("<a>", 200000) + "</Tolvane>");
+
+    struct Row
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+    };
+
+    const Row rows[] = {
+        { "empty", {} },
+        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "truncated", juce::MemoryBlock (good.getData(), 40) },
+        { "wrong magic", wrongMagic },
+        { "length 0", blobWithText (goodText, 0) },
+        { "length negative", blobWithText (goodText, -5) },
+        { "length huge", blobWithText (goodText, 0x7fffffff) },
+        { "length past the data", blobWithText (goodText, (int) goodText.getNumBytesAsUTF8() + 2) },
+        { "not XML", blobWithText ("this is not xml at all") },
+        { "unclosed XML", blobWithText ("<Tolvane><PARAM id=\"Release\" value=\"20\"/>") },
+        { "another root", blobWithText ("<Other><PARAM id=\"Release\" value=\"20\"/></Other>") },
+        { "10 MB", oversized },
+        { "deep nesting", deepNesting },
+    };
+
+    const auto before = values();
+    const auto undoBefore = core().valueTreeHandler->undoManager.canUndo();
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        apply (row.blob);
+        EXPECT_EQ (values(), before);
+        EXPECT_EQ (core().presetManager->uiBypassed, juce::StringArray ({ "Headroom" }));
+        EXPECT_FALSE (core().stateRestored.load());
+        EXPECT_EQ (core().valueTreeHandler->undoManager.canUndo(), undoBefore);
+    }
+}
+
+TEST_F (StateBlobTest, BadValuesTakeTheDefaultAndJunkIsDropped)
+{
+    struct Row
+    {
+        const char* name;
+        juce::String releaseAttributes;
+        float expectedRelease;
+    };
+
+    const Row rows[] = {
+        { "number", "value=\"20.5\"", 20.5f },
+        { "blanks around the number", "value=\" 20.5 \"", 20.5f },
+        { "missing value", "", 150.0f },
+        { "empty value", "value=\"\"", 150.0f },
+        { "not a number", "value=\"abc\"", 150.0f },
+        { "number with junk", "value=\"20abc\"", 150.0f },
+        { "NaN", "value=\"nan\"", 150.0f },
+        { "infinity", "value=\"inf\"", 150.0f },
+        { "minus infinity", "value=\"-inf\"", 150.0f },
+        { "far outside the range", "value=\"1e300\"", 4000.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        setParameter (ParameterIDs::release, 900.0f);
+        apply (blobWithText (paramsXml (row.releaseAttributes)));
+        EXPECT_FLOAT_EQ (rawValue (ParameterIDs::release), row.expectedRelease);
+        EXPECT_FLOAT_EQ (rawValue (ParameterIDs::headroom), -9.0f);
+        EXPECT_EQ (rawValue (ParameterIDs::mode), 0.0f); // no child: kept
+        EXPECT_TRUE (std::isfinite (rawValue (ParameterIDs::release)));
+    }
+
+    // A NaN must not switch the bypass on; unknown ids, children and attributes go.
+    apply (blobWithText (paramsXml ("value=\"20\"",
+                                    "<PARAM id=\"BypassSwitch\" value=\"nan\"/>"
+                                    "<PARAM id=\"NoSuchParameter\" value=\"1\"/>"
+                                    "<PARAM id=\"Release\" value=\"30\"/>"
+                                    "<JUNK id=\"Release\" value=\"40\"><deeper/></JUNK>")
+                             .replace ("<Tolvane ", "<Tolvane Stray=\"1\" PRESET_VERSION_ID=\"1.1\" ")));
+    EXPECT_EQ (rawValue (ParameterIDs::bypassSwitch), 0.0f);
+    EXPECT_EQ (rawValue (ParameterIDs::release), 20.0f); // the first child for an ID counts
+    EXPECT_EQ (state().state.getNumChildren(), 12);
+    EXPECT_FALSE (state().state.getChildWithProperty ("id", "NoSuchParameter").isValid());
+    EXPECT_FALSE (state().state.hasProperty ("Stray"));
+    EXPECT_EQ (state().state.getProperty ("PRESET_VERSION_ID").toString(), "1.1");
+    EXPECT_EQ (core().presetManager->uiBypassed, juce::StringArray ({ "Ceiling" }));
+    EXPECT_TRUE (core().stateRestored.load());
+}
+
+TEST_F (StateBlobTest, PresetPathFromTheBlobOnlyNamesPresetFiles)
+{
+    const juce::String paths[] = { "relative/path.brn", "/etc/passwd", "../../x.brn" };
+
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path);
+        apply (blobWithText (paramsXml ("value=\"20\"").replace ("presetLastPathProperty=\"\"",
+                                                                 "presetLastPathProperty=\"" + path + "\"")));
+        EXPECT_EQ (core().presetManager->getCurrentPresetPath(), juce::File());
+    }
+}
+
+TEST (StateBlobNumbers, OnlyWholeFiniteNumbersPass)
+{
+    EXPECT_EQ (StateBlob::parseFiniteNumber ("-0.5"), -0.5);
+    EXPECT_EQ (StateBlob::parseFiniteNumber ("1e3"), 1000.0);
+    EXPECT_EQ (StateBlob::parseFiniteNumber ("\t7 "), 7.0);
+
+    for (const char* text : { "", " ", "abc", "1,5", "1.5.2", "nan", "inf", "1e400", "--1", "+" })
+        EXPECT_FALSE (StateBlob::parseFiniteNumber (text).has_value()) << text;
+}
