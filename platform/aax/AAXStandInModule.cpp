@@ -39,7 +39,7 @@ namespace
 
     const char* const packageNames[] { JucePlugin_Desc, JucePlugin_Name };
 
-    // Every channel of the 16 MIDI channels.
+    // All 16 MIDI channels, one bit each.
     constexpr uint32_t allMidiChannels = 0xffff;
 
     // The bypass parameter JUCE's AAX wrapper adds when a processor has none.

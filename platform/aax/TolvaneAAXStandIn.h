@@ -9,8 +9,9 @@
 
     Threads:
     - The thread that calls ACFStartup first becomes JUCE's message thread. Every
-      function except ACFCanUnloadNow and the table's `process` must be called from
-      that thread; other threads get TOLVANE_AAX_ERROR_WRONG_THREAD.
+      function except ACFCanUnloadNow, ACFGetSDKVersion, ACFGetClassFactory and
+      the table's `process` must be called from that thread; other threads get
+      TOLVANE_AAX_ERROR_WRONG_THREAD.
     - `process` runs on the caller's audio thread. The caller must not run it for an
       instance at the same time as `prepare`, `destroyInstance` or a chunk call on
       that instance, as a host would not.
