@@ -23,7 +23,7 @@ juce_add_plugin(Tolvane
     NEEDS_MIDI_OUTPUT FALSE
     IS_MIDI_EFFECT FALSE
     VST3_CATEGORIES Fx Dynamics
-    AAX_CATEGORY AAX_ePlugInCategory_Dynamics
+    AAX_CATEGORY ePlugInCategory_Dynamics
     # Installing is a separate, explicit step (scripts/build-and-install):
     # a test build must never write into anyone's ~/.vst3.
     COPY_PLUGIN_AFTER_BUILD FALSE)
