@@ -335,7 +335,7 @@ public:
 };
 } // namespace
 
-TEST (CoreObjectTest, TheLastValueSetFromAnyThreadWinsAndIsReportedBack)
+TEST (CoreObjectThreads, TheLastValueSetFromAnyThreadWinsAndIsReportedBack)
 {
     LatestValueHandler handler;
     CoreObject core (&handler);
