@@ -50,8 +50,21 @@ struct DelayLine
         if (buffer == nullptr || capacity <= 0)
             return 0;
 
+        return readExactly (delayFor (t));
+    }
+
+    /** The delay that read (t) uses for a whole t at this moment: the maximum, or
+        at least the minimum (1 before this sample's write, 0 after it). */
+    int delayFor (int t) const noexcept
+    {
         const int minimum = writePosition != readPosition ? 1 : 0;
-        const int delay = t > maxDelay ? (int) maxDelay : (t > minimum ? t : minimum);
+        return t > maxDelay ? (int) maxDelay : (t > minimum ? t : minimum);
+    }
+
+    /** The stored sample exactly delay samples back; delay must already be one
+        that delayFor() gives, and the line must have its buffer. */
+    double readExactly (int delay) const noexcept
+    {
         return buffer[(readPosition + capacity - delay) & (capacity - 1)];
     }
 

@@ -132,6 +132,19 @@ namespace
             const double vK = transientStrengthOf (s.typeTransientWeight.value);
             const double kK = lowpassCoefficientOf (sampleRate == 0 ? 0.0 : s.cutoffHz.value * 2 * pi / sampleRate);
 
+            // With a fixed lookahead every delay is fixed for the call too. The lines
+            // written before they are read have a minimum delay of 0 throughout; the
+            // level line, read first, has 1 after any advance and at its very first
+            // sample after a reset 0.
+            const int dWholeK = wholeSamples (dK);
+            const int compK = wholeSamples (latency - dK);
+            const int dryDelayLK = std::min (std::max (dWholeK, 0), (int) dryLineL.maxDelay);
+            const int dryDelayRK = std::min (std::max (dWholeK, 0), (int) dryLineR.maxDelay);
+            const int alignDelayLK = std::min (std::max (compK, 0), (int) alignLineL.maxDelay);
+            const int alignDelayRK = std::min (std::max (compK, 0), (int) alignLineR.maxDelay);
+            const int levelDelayFirst = levelLine.delayFor (dWholeK);
+            const int levelDelayK = std::min (std::max (dWholeK, 1), (int) levelLine.maxDelay);
+
             for (Index i = 0; i < n; ++i)
             {
                 double headroom, ceiling, pre, post, mode, lookahead, clip, direct, adaptive, transient, cutoff, dryWetMix;
@@ -178,11 +191,11 @@ namespace
 
                 // 3: the audio's lookahead; every delay the loop asks for is whole
                 const double d = Settled ? dK : std::trunc (lookahead);
-                const int dWhole = wholeSamples (d);
+                const int dWhole = Settled ? dWholeK : wholeSamples (d);
                 dryLineL.write (x0);
-                const double dryL = dryLineL.readWhole (dWhole);
+                const double dryL = Settled ? dryLineL.readExactly (dryDelayLK) : dryLineL.readWhole (dWhole);
                 dryLineR.write (x1);
-                const double dryR = dryLineR.readWhole (dWhole);
+                const double dryR = Settled ? dryLineR.readExactly (dryDelayRK) : dryLineR.readWhole (dWhole);
 
                 // 4-6
                 const double lim = Settled ? limK : std::min (1.0, remembered (s.ceilingLinear, ceiling, gainOf));
@@ -216,7 +229,8 @@ namespace
                 // 10-14: release, hold and level smoothing
                 const double r = (1 - 0.99 * env * v) * releaseSamples * relMul;
                 const double rel = std::max (1.0, r);
-                const double levelDelayed = levelLine.readWhole (dWhole);
+                const double levelDelayed = Settled ? levelLine.readExactly (i == 0 ? levelDelayFirst : levelDelayK)
+                                                    : levelLine.readWhole (dWhole);
                 const double held = s.holdRamp.process (detector, 1, rel);
                 const double level = held + (detector - held) * direct;
                 const double levelDb = level == p ? pDb : remembered (s.levelDb, level, dBOf);
@@ -250,11 +264,11 @@ namespace
                 const double mixR = saturateClipAndMix (1, dryR, gLin, pre, post, k, lim, dryWetMix);
 
                 // 22-24: output alignment; lookahead plus alignment is always the latency
-                const int comp = wholeSamples (latency - d);
+                const int comp = Settled ? compK : wholeSamples (latency - d);
                 alignLineR.write (mixR);
-                out1[i] = alignLineR.readWhole (comp);
+                out1[i] = Settled ? alignLineR.readExactly (alignDelayRK) : alignLineR.readWhole (comp);
                 alignLineL.write (mixL);
-                out0[i] = alignLineL.readWhole (comp);
+                out0[i] = Settled ? alignLineL.readExactly (alignDelayLK) : alignLineL.readWhole (comp);
                 levelLine.write (G);
 
                 dryLineL.advance();
