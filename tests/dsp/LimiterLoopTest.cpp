@@ -362,7 +362,7 @@ TYPED_TEST (LimiterLoopTest, NonFiniteInputIsTakenAsSilence)
     }
 }
 
-// As the patch is specified: every smoothed control copy starts at 0 and rises
+// By design: every smoothed control copy starts at 0 and rises
 // toward its control. In silence with headroom 0 the gain output is the smoothed
 // ceiling itself. An impulse on the first sample passes almost dry (the dry/wet
 // copy is 0.001 then), and early: the output is read at latency - d(t) samples
@@ -390,7 +390,7 @@ TYPED_TEST (LimiterLoopTest, StartUpFadesTheSmoothedControlsInFromZero)
     }
 }
 
-// As the patch is specified: the lookahead in samples is converted when its
+// By design: the lookahead in samples is converted when its
 // parameter is set. After a new sample rate it keeps the old conversion (132.3
 // samples of 44.1 kHz, now 1.4 ms) until the parameter is set again, which the
 // processor's parameter push after preparing does. The latency follows the new
