@@ -27,11 +27,12 @@ namespace
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     };
 
-    juce::MemoryBlock bytesOf (const juce::File& file)
+    // As a std::string: comparing empty MemoryBlocks hands memcmp a null pointer.
+    std::string bytesOf (const juce::File& file)
     {
         juce::MemoryBlock block;
         file.loadFileAsData (block);
-        return block;
+        return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
     }
 } // namespace
 
@@ -574,7 +575,7 @@ TEST_F (PresetFixture, SavedFileIsExactlyWhatJuceWritesForTheStateAndReadsBack)
         "  <PARAM id=\"Type\" value=\"2.0\"/>\r\n"
         "</Tolvane>\r\n");
     EXPECT_EQ (file.loadFileAsString(), expected);
-    EXPECT_EQ (bytesOf (file).getSize(), (size_t) expected.getNumBytesAsUTF8()); // no byte-order mark
+    EXPECT_EQ (bytesOf (file).size(), expected.getNumBytesAsUTF8()); // no byte-order mark
 
     // Attribute lists wrap once a line passes 60 columns.
     state.state.setProperty ("LONG_ATTRIBUTE_LEFT_BY_AN_OLDER_STATE", juce::String::repeatedString ("x", 30), nullptr);
