@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,12 @@
 class PresetFixture : public ::testing::Test
 {
 protected:
+    // The message box titles, exactly as the user sees them.
+    inline static const juce::String newerVersionTitle { "This preset is for a newer version of Tolvane\n" };
+    inline static const juce::String otherProductTitle { "This preset is from another Brenmoor's plug-in:\n" };
+    inline static const juce::String unreadableTitle { "Could not read preset file!" };
+    inline static const juce::String cannotCreateTitle { "Could not create preset file!" };
+
     struct Warning
     {
         juce::String title, message;
@@ -80,6 +87,14 @@ protected:
             text << "  <PARAM id=\"" << id << "\" value=\"" << value << "\"/>\n";
 
         return text + "</" + tag + ">\n";
+    }
+
+    // As a std::string: comparing empty MemoryBlocks hands memcmp a null pointer.
+    static std::string bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block.isEmpty() ? std::string() : std::string (static_cast<const char*> (block.getData()), block.getSize());
     }
 
     static juce::String withVersion (const juce::String& version)

@@ -1,0 +1,262 @@
+#include "PresetFixture.h"
+#include "support/MessageLoop.h"
+
+#include <sys/stat.h>
+
+// Loading: what reaches the live state, what never does, and what a refused
+// file leaves behind (nothing).
+
+namespace
+{
+    struct ChangeRecorder : juce::AudioProcessorValueTreeState::Listener
+    {
+        std::vector<std::pair<juce::String, float>> changes;
+        void parameterChanged (const juce::String& id, float newValue) override { changes.emplace_back (id, newValue); }
+    };
+
+    struct HostRecorder : juce::AudioProcessorListener
+    {
+        std::vector<int> changedIndices;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changedIndices.push_back (index); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+} // namespace
+
+TEST_F (PresetFixture, LoadKeepsHeadroomAndCeilingWithoutEverChangingThem)
+{
+    setValue ("Headroom", -6.0f);
+    setValue ("Ceiling", -1.5f);
+    setValue ("Release", 300.0f);
+    const auto headroom = value ("Headroom");
+    const auto ceiling = value ("Ceiling");
+
+    const auto file = root.getChildFile ("Loud.brn");
+    writeText (file, presetXml ({ { "Headroom", "-20" }, { "Ceiling", "-10" }, { "Release", "1000" }, { "Drive", "0.25" }, { "Mode", "0" } }, withVersion ("1.1")));
+    const auto bytesBefore = bytesOf (file);
+    const auto modifiedBefore = file.getLastModificationTime();
+
+    auto& presets = makeManager();
+    presets.uiBypassed.clear(); // the pair is fixed, whatever this list holds
+
+    ChangeRecorder recorder;
+    for (auto* parameter : processor.getParameters())
+        state.addParameterListener (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID, &recorder);
+    HostRecorder host;
+    processor.addListener (&host);
+
+    ASSERT_TRUE (presets.loadPreset (file));
+
+    processor.removeListener (&host);
+    for (auto* parameter : processor.getParameters())
+        state.removeParameterListener (dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter)->paramID, &recorder);
+
+    EXPECT_EQ (value ("Headroom"), headroom);
+    EXPECT_EQ (value ("Ceiling"), ceiling);
+    EXPECT_NEAR (value ("Release"), 1000.0f, 0.001f);
+    EXPECT_EQ (value ("Drive"), 0.25f);
+    EXPECT_EQ (value ("Mode"), 0.0f);
+    EXPECT_EQ ((float) state.state.getChildWithProperty ("id", "Headroom")["value"], headroom);
+    EXPECT_EQ (state.state["PRESET_VERSION_ID"].toString(), "1.1");
+
+    // Neither the state's listeners (the patch mapping) nor the host ever see
+    // the preset's Headroom or Ceiling, not even for a moment.
+    for (const auto& [id, newValue] : recorder.changes)
+        EXPECT_TRUE (id != "Headroom" && id != "Ceiling") << id << " changed to " << newValue;
+    EXPECT_EQ (recorder.changes.size(), 3u);
+    for (auto index : host.changedIndices)
+        EXPECT_GE (index, 2) << "parameter " << index << " reached the host";
+
+    EXPECT_EQ (bytesOf (file), bytesBefore);
+    EXPECT_EQ (file.getLastModificationTime(), modifiedBefore);
+}
+
+TEST_F (PresetFixture, OnlyKnownParametersWithFiniteNumbersReachTheLiveState)
+{
+    const struct
+    {
+        const char* id;
+        float before;
+        const char* inFile;
+        float after;
+    } rows[] = {
+        { "Release", 300.0f, "nan", 300.0f },
+        { "Drive", 0.3f, "inf", 0.3f },
+        { "Color", 0.7f, "abc", 0.7f },
+        { "Lookahead", 1.0f, "1e999", 1.0f },
+        { "Type", 1.0f, "1.5x", 1.0f },
+        { "Clip (Atk)", 10.0f, "", 10.0f },
+        { "DryWet", 0.5f, " 0.25 ", 0.25f },
+        { "LoudnessSwitch", 0.0f, "1", 1.0f },
+    };
+
+    juce::String children;
+    for (const auto& row : rows)
+    {
+        setValue (row.id, row.before);
+        children << "<PARAM id=\"" << row.id << "\" value=\"" << row.inFile << "\"/>";
+    }
+
+    const auto file = root.getChildFile ("Filtered.brn");
+    writeText (file, "<Tolvane presetLastPathProperty=\"/etc/passwd\" UI_BYPASSED=\"X;\" junk=\"1\">" + children
+                         + "<PARAM id=\"Bogus\" value=\"3\"/><PARAM id=\"release\" value=\"700\"/><PARAM id=\"Mode\"/>"
+                           "<Junk value=\"1\"><PARAM id=\"Mode\" value=\"0\"/></Junk>some text</Tolvane>");
+
+    auto& presets = makeManager();
+    ASSERT_TRUE (presets.loadPreset (file));
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.id);
+        EXPECT_NEAR (value (row.id), row.after, 0.0001f);
+    }
+    EXPECT_EQ (value ("Mode"), 1.0f);
+
+    EXPECT_EQ (state.state.getNumProperties(), 0);
+    // One child per parameter, in the order of a fresh state, with only "id" and "value".
+    VoduveroDAVE11AudioProcessor fresh;
+    const auto& freshState = fresh.getCore()->valueTreeHandler->apvts.state;
+    ASSERT_EQ (state.state.getNumChildren(), 12);
+    ASSERT_EQ (freshState.getNumChildren(), 12);
+    for (int i = 0; i < 12; ++i)
+    {
+        const auto child = state.state.getChild (i);
+        EXPECT_TRUE (child.hasType ("PARAM"));
+        EXPECT_EQ (child["id"].toString(), freshState.getChild (i)["id"].toString());
+        EXPECT_EQ (child.getNumProperties(), 2);
+    }
+    EXPECT_TRUE (warnings.empty());
+}
+
+TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
+{
+    const auto secret = base.getChildFile ("secret.txt");
+    writeText (secret, "<!ENTITY rel \"777\">");
+
+    juce::MemoryBlock junk (5 * 1024 * 1024);
+    juce::Random random (7);
+    random.fillBitsRandomly (junk.getData(), junk.getSize());
+
+    const auto valid = presetXml ({ { "Release", "500" } });
+    // Well formed and just under 1 MiB; without a bound this overflows the stack.
+    const auto deepNesting = "<Tolvane>" + juce::String::repeatedString ("<a>", 140000) + juce::String::repeatedString ("</a>", 140000) + "</Tolvane>";
+
+    const struct
+    {
+        const char* name;
+        juce::String text;
+        juce::String title;
+        juce::String message; // empty: the file's full path
+    } rows[] = {
+        { "DOCTYPE naming another file", "<?xml version=\"1.0\"?><!DOCTYPE Tolvane SYSTEM \"" + secret.getFullPathName() + "\"><Tolvane><PARAM id=\"Release\" value=\"&rel;\"/></Tolvane>", unreadableTitle, {} },
+        { "DOCTYPE naming /dev/zero", "<?xml version=\"1.0\"?><!DOCTYPE Tolvane SYSTEM \"/dev/zero\"><Tolvane><PARAM id=\"Release\" value=\"&rel;\"/></Tolvane>", unreadableTitle, {} },
+        { "self-referencing entity", "<!DOCTYPE Tolvane [<!ENTITY aa \"&aa;&aa;\">]><Tolvane><PARAM id=\"Release\" value=\"&aa;\"/></Tolvane>", unreadableTitle, {} },
+        { "one byte over 1 MiB", valid + juce::String::repeatedString (" ", (1 << 20) + 1 - (int) valid.getNumBytesAsUTF8()), unreadableTitle, {} },
+        { "deep nesting", deepNesting, unreadableTitle, {} },
+        { "not XML", "Release = 500", unreadableTitle, {} },
+        { "empty", "", unreadableTitle, {} },
+        { "unclosed", "<Tolvane><PARAM id=\"Release\" value=\"500\"/>", unreadableTitle, {} },
+        { "wrong root", presetXml ({ { "Release", "500" } }, {}, "Other"), otherProductTitle, "Other" },
+        { "root in a namespace", presetXml ({ { "Release", "500" } }, {}, "x:Tolvane"), otherProductTitle, "x:Tolvane" },
+        { "root in other letter case", presetXml ({ { "Release", "500" } }, {}, "tolvane"), otherProductTitle, "tolvane" },
+        { "newer version", presetXml ({ { "Release", "500" } }, withVersion ("1.2")), newerVersionTitle, "Require a version >= than 1.2" },
+    };
+
+    auto& presets = makeManager();
+    const auto current = root.getChildFile ("Current.brn");
+    writeText (current, presetXml ({ { "Release", "300" } }));
+    ASSERT_TRUE (presets.loadPreset (current));
+    undoManager.beginNewTransaction();
+    state.state.getChildWithProperty ("id", "Drive").setProperty ("value", 0.5, &undoManager);
+    const auto before = snapshot();
+
+    const auto check = [&] (const juce::File& file, const juce::String& title, const juce::String& message)
+    {
+        const auto bytesBefore = bytesOf (file);
+        const auto modifiedBefore = file.getLastModificationTime();
+        warnings.clear();
+
+        EXPECT_FALSE (presets.loadPreset (file));
+
+        ASSERT_EQ (warnings.size(), 1u);
+        EXPECT_EQ (warnings[0].title, title);
+        EXPECT_EQ (warnings[0].message, message.isEmpty() ? file.getFullPathName() : message);
+        EXPECT_EQ (snapshot(), before);
+        EXPECT_TRUE (undoManager.canUndo());
+        EXPECT_EQ (presets.getCurrentPresetPath(), current);
+        EXPECT_EQ (presets.getCurrentFolder(), root);
+        EXPECT_EQ (bytesOf (file), bytesBefore);
+        EXPECT_EQ (file.getLastModificationTime(), modifiedBefore);
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto file = root.getChildFile ("Hostile.brn");
+        writeText (file, row.text);
+        check (file, row.title, row.message);
+    }
+
+    {
+        SCOPED_TRACE ("5 MB of random bytes");
+        const auto file = root.getChildFile ("Junk.brn");
+        writeBytes (file, junk.getData(), junk.getSize());
+        check (file, unreadableTitle, {});
+    }
+    {
+        SCOPED_TRACE ("invalid UTF-8");
+        const auto file = root.getChildFile ("Latin1.brn");
+        const char bytes[] = "<Tolvane><PARAM id=\"Release\" value=\"5\xe9\"/></Tolvane>";
+        writeBytes (file, bytes, sizeof (bytes) - 1);
+        check (file, unreadableTitle, {});
+    }
+
+    // Not a plain file: refused without a message. Opening the pipe would wait
+    // for a writer for ever; reading the device would never end.
+    const auto pipe = root.getChildFile ("Pipe.brn");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const auto& file : { juce::File(), root.getChildFile ("Missing.brn"), root, pipe, juce::File ("/dev/zero") })
+    {
+        SCOPED_TRACE (file.getFullPathName());
+        warnings.clear();
+        EXPECT_FALSE (presets.loadPreset (file));
+        EXPECT_TRUE (warnings.empty());
+        EXPECT_EQ (snapshot(), before);
+    }
+}
+
+TEST_F (PresetFixture, LoadAndInitializeBothLeaveNoUndoHistory)
+{
+    auto& presets = makeManager();
+    const auto makeUndoableChange = [this]
+    {
+        undoManager.beginNewTransaction();
+        state.state.getChildWithProperty ("id", "Drive").setProperty ("value", 0.75, &undoManager);
+        ASSERT_TRUE (undoManager.canUndo());
+    };
+
+    // Release beyond its range: the parameter holds 4000 and the tree must not
+    // catch up later through an undoable write.
+    const auto file = root.getChildFile ("Undo.brn");
+    writeText (file, presetXml ({ { "Release", "99999" }, { "Drive", "0.5" } }));
+
+    makeUndoableChange();
+    ASSERT_TRUE (presets.loadPreset (file));
+    EXPECT_FALSE (undoManager.canUndo());
+    testing_support::pumpMessages (300); // the state's own 10 Hz flush into the tree
+    EXPECT_FALSE (undoManager.canUndo());
+    EXPECT_NEAR (value ("Release"), 4000.0f, 0.001f);
+
+    makeUndoableChange();
+    setValue ("Ceiling", -3.0f);
+    presets.uiBypassed.add ("Drive");
+    ASSERT_TRUE (presets.initializePreset());
+    EXPECT_FALSE (undoManager.canUndo());
+    EXPECT_FALSE (undoManager.undo());
+
+    for (auto* parameter : processor.getParameters())
+        EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f) << parameter->getName (40);
+    EXPECT_FALSE (state.state.hasProperty ("PRESET_VERSION_ID"));
+    EXPECT_TRUE (presets.uiBypassed.isEmpty());
+    EXPECT_EQ (presets.getCurrentPresetPath(), juce::File());
+}
