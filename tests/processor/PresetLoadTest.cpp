@@ -1,4 +1,6 @@
 #include "PresetFixture.h"
+#include "processor/RNBOAudioProcessor.h"
+#include "processor/ValueTreeHandler.h"
 #include "support/MessageLoop.h"
 
 #include <sys/stat.h>
@@ -19,6 +21,39 @@ namespace
         std::vector<int> changedIndices;
         void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changedIndices.push_back (index); }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    };
+
+    /** An engine adapter that records what the parameter mapping sends. */
+    struct RecordingAdapter : RNBO::RNBOAudioProcessor
+    {
+        std::vector<std::pair<juce::String, float>> sent;
+
+        void setParameterValue (const juce::String& parameterId, float newValue) override
+        {
+            sent.emplace_back (parameterId, newValue);
+            RNBO::RNBOAudioProcessor::setParameterValue (parameterId, newValue);
+        }
+    };
+
+    /** Just enough of a processor to carry a second parameter state. */
+    struct BareProcessor : juce::AudioProcessor
+    {
+        const juce::String getName() const override { return "bare"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
     };
 } // namespace
 
@@ -68,6 +103,39 @@ TEST_F (PresetFixture, LoadKeepsHeadroomAndCeilingWithoutEverChangingThem)
 
     EXPECT_EQ (bytesOf (file), bytesBefore);
     EXPECT_EQ (file.getLastModificationTime(), modifiedBefore);
+}
+
+TEST_F (PresetFixture, ThePatchNeverReceivesThePresetsHeadroomOrCeiling)
+{
+    BareProcessor bare;
+    RecordingAdapter adapter;
+    ValueTreeHandler handler (bare, &adapter);
+    PresetManager presets (handler.apvts, &handler.undoManager, root);
+    presets.showWarning = [] (const juce::String&, const juce::String&) {};
+
+    auto* headroom = handler.apvts.getParameter ("Headroom");
+    headroom->setValueNotifyingHost (headroom->convertTo0to1 (-6.0f));
+    const auto keptHeadroom = handler.apvts.getRawParameterValue ("Headroom")->load();
+    adapter.sent.clear();
+
+    const auto file = root.getChildFile ("Patch.brn");
+    writeText (file, presetXml ({ { "Headroom", "-20" }, { "Ceiling", "-10" }, { "Release", "1000" } }));
+    ASSERT_TRUE (presets.loadPreset (file));
+
+    ASSERT_FALSE (adapter.sent.empty());
+    for (const auto& [id, sentValue] : adapter.sent)
+        EXPECT_TRUE (id != "headroom" && id != "ceiling") << id << " sent as " << sentValue;
+
+    // The push that follows a load sends the kept values.
+    adapter.sent.clear();
+    handler.updateAllParameters();
+    for (const auto& [id, sentValue] : adapter.sent)
+    {
+        if (id == "headroom")
+            EXPECT_EQ (sentValue, keptHeadroom);
+        if (id == "ceiling")
+            EXPECT_EQ (sentValue, -0.5f);
+    }
 }
 
 TEST_F (PresetFixture, OnlyKnownParametersWithFiniteNumbersReachTheLiveState)
