@@ -49,6 +49,12 @@ target_compile_definitions(Tolvane
 
 target_include_directories(Tolvane PUBLIC "${CMAKE_SOURCE_DIR}")
 
+# The JUCE-free libraries are linked into the plug-in modules, which must export
+# their entry points and nothing else, as JUCE's own code is built.
+set_target_properties(tolvane_dsp tolvane_rnbo PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+
 target_link_libraries(Tolvane
     PRIVATE
         juce::juce_audio_processors
