@@ -6,6 +6,8 @@
 // the median block, the mean of the blocks in which a 0.1 s measurement hop
 // falls, the 99.9th percentile and the worst block of the run (the last two
 // also catch the odd interrupt of a busy machine).
+// freshWindowSumsAt192k: for scale, what one hop costs when it re-sums both
+// channels' whole windows at once.
 
 #include "dsp/LoudnessAnalyser.h"
 #include "dsp/TruePeakDetector.h"
@@ -160,12 +162,40 @@ namespace
         state.counters["p99.9_block_ns"] = nearWorst;
         state.counters["worst_block_ns"] = worst;
     }
+
+    // For scale: the work a hop costs when it sums the whole 3 s window and the
+    // 0.4 s span of both channels afresh, as a plain float loop.
+    void freshWindowSumsAt192k (benchmark::State& state)
+    {
+        const int window = (int) (highRate * 3.0), span = (int) (highRate * 0.4);
+        StereoNoise squares (window);
+
+        for (auto _ : state)
+        {
+            float sums[4] = {};
+
+            for (int i = 0; i < window; ++i)
+            {
+                sums[0] += squares.left[(size_t) i];
+                sums[1] += squares.right[(size_t) i];
+            }
+
+            for (int i = window - span; i < window; ++i)
+            {
+                sums[2] += squares.left[(size_t) i];
+                sums[3] += squares.right[(size_t) i];
+            }
+
+            benchmark::DoNotOptimize (sums);
+        }
+    }
 } // namespace
 
 BENCHMARK (analyserAndDetector)->Arg (48000)->Arg (96000);
 BENCHMARK (analyserAlone)->Arg (48000)->Arg (96000);
 BENCHMARK (detectorAlone)->Arg (48000)->Arg (96000);
 BENCHMARK (copyBaseline)->Arg (48000);
+BENCHMARK (freshWindowSumsAt192k)->Unit (benchmark::kMicrosecond);
 BENCHMARK (blockTimesAt192k)->ArgName ("meter")->Arg (analyserOnly)->Arg (both)->Iterations (3)->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
