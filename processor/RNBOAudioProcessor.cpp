@@ -123,13 +123,13 @@ namespace RNBO
         const auto numChannels = std::min (buffer.getNumChannels(), maxChannels);
 
         for (int channel = 0; channel < numChannels; ++channel)
-            convertToDouble (buffer.getReadPointer (channel, startSample), inputChannels[channel], numSamples);
+            convertToDouble (buffer.getReadPointer (channel) + startSample, inputChannels[channel], numSamples);
 
         rnboObject.process (inputChannels, (Index) numChannels, outputChannels, (Index) numChannels, (Index) numSamples,
                             withMidi ? &midiInput : nullptr, &midiOutput);
 
         for (int channel = 0; channel < numChannels; ++channel)
-            convertToFloat (outputChannels[channel], buffer.getWritePointer (channel, startSample), numSamples);
+            convertToFloat (outputChannels[channel], buffer.getWritePointer (channel) + startSample, numSamples);
     }
 
     //==============================================================================

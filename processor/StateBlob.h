@@ -20,8 +20,10 @@ public:
 
     /** The XML of a blob in JUCE's binary form ("VC2!", a 32-bit little-endian
         length, the text): nothing unless the size is 9 bytes to maxBytes, the
-        magic matches, the length is positive and within the data, the text parses
-        and its root is "Tolvane". */
+        magic matches, the length is positive and within the data, the text is
+        valid UTF-8 without a zero byte, holds
+        no processing instruction, comment, CDATA or DOCTYPE after its XML
+        declaration, parses, and its root is "Tolvane". */
     static std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
     /** A state tree holding only what the parameter state knows: the root's

@@ -119,6 +119,10 @@ TEST_F (StateBlobTest, ForeignOrBrokenBlobsChangeNothing)
     juce::MemoryBlock wrongMagic = blobWithText (goodText);
     static_cast<char*> (wrongMagic.getData())[0] = 'X';
 
+    // The lead byte of a four-byte sequence as the last byte of the text.
+    juce::MemoryBlock brokenUtf8 = blobWithText (goodText + "x");
+    static_cast<char*> (brokenUtf8.getData())[brokenUtf8.getSize() - 2] = (char) 0xf0;
+
     juce::MemoryBlock oversized = blobWithText (goodText + juce::String::repeatedString (" ", 10 * 1024 * 1024));
     juce::MemoryBlock deepNesting = blobWithText ("<Tolvane>" + juce::String::repeatedString ("<a>", 200000) + "</Tolvane>");
 
@@ -142,6 +146,11 @@ TEST_F (StateBlobTest, ForeignOrBrokenBlobsChangeNothing)
         { "another root", blobWithText ("<Other><PARAM id=\"Release\" value=\"20\"/></Other>") },
         { "10 MB", oversized },
         { "deep nesting", deepNesting },
+        // JUCE's reader would loop for ever on this one.
+        { "processing instruction and text", blobWithText ("<Tolvane><?x <?x a?>b<PARAM id=\"Release\" value=\"20\"/></Tolvane>") },
+        { "entity from a DOCTYPE", blobWithText ("<!DOCTYPE Tolvane [<!ENTITY v \"20\">]><Tolvane><PARAM id=\"Release\" value=\"&v;\"/></Tolvane>") },
+        { "broken UTF-8 at the end", brokenUtf8 },
+        { "comment", blobWithText ("<Tolvane><!-- x --><PARAM id=\"Release\" value=\"20\"/></Tolvane>") },
     };
 
     const auto before = values();

@@ -1,0 +1,213 @@
+// Speed of the whole audio road: ProcessorCore's processBlock (patch, copies,
+// loudness and true peak on), the engine adapter's float<->double conversion
+// alone, and, when Debian's x42-plugins is installed, a peer limiter hosted
+// through JUCE's LV2 hosting on the same signal (run only as a yardstick).
+// Counter per_frame: time per stereo sample frame. The run ends with the ratio
+// ours / peer.
+
+#include "processor/ParameterIDs.h"
+#include "processor/ProcessorCore.h"
+#include "processor/RNBOAudioProcessor.h"
+#include "processor/VoduveroDAVE11AudioProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <random>
+#include <vector>
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int signalBlocks = 200; // about 2 s, cycled
+    const char* const peerUri = "http://gareus.org/oss/lv2/dpl#stereo";
+
+    /** Programme-like stereo: two tones and noise peaking near -6 dBFS, so both
+        limiters work on every block once their input is raised by 12 dB. */
+    const juce::AudioBuffer<float>& testSignal()
+    {
+        static const juce::AudioBuffer<float> signal = []
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize * signalBlocks);
+            std::mt19937 random (1);
+            std::uniform_real_distribution<float> noise (-0.1f, 0.1f);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (ch, i, 0.3f * (float) std::sin (0.031 * i * (ch + 1)) + 0.15f * (float) std::sin (0.4 * i) + noise (random));
+
+            return buffer;
+        }();
+
+        return signal;
+    }
+
+    void setCounters (benchmark::State& state)
+    {
+        state.counters["per_frame"] = benchmark::Counter ((double) state.iterations() * blockSize,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    /** Runs blocks of the test signal through any processor, as a host would. */
+    void runBlocks (benchmark::State& state, juce::AudioProcessor& processor)
+    {
+        const auto& signal = testSignal();
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        int position = 0;
+
+        for (auto _ : state)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, signal, ch, position * blockSize, blockSize);
+
+            processor.processBlock (block, midi);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+            position = (position + 1) % signalBlocks;
+        }
+
+        setCounters (state);
+    }
+
+    void setPlain (juce::AudioProcessorValueTreeState& state, const char* id, float value)
+    {
+        auto* parameter = state.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    void ProcessBlock (benchmark::State& state)
+    {
+        VoduveroDAVE11AudioProcessor processor;
+        processor.enableAllBuses();
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        // The same job as the peer's: 12 dB into a -1 dB ceiling. Argument 1
+        // (the figure that counts) measures loudness and true peak as well; 0
+        // shows what they cost.
+        auto& parameters = processor.getCore()->valueTreeHandler->apvts;
+        setPlain (parameters, ParameterIDs::headroom, -13.0f);
+        setPlain (parameters, ParameterIDs::ceiling, -1.0f);
+        setPlain (parameters, ParameterIDs::loudnessSwitch, (float) state.range (0));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        runBlocks (state, processor);
+    }
+
+    void Conversion (benchmark::State& state)
+    {
+        // The adapter's two passes over the five patch channels of one block.
+        constexpr int channels = RNBO::RNBOAudioProcessor::maxChannels;
+        std::vector<float> floats ((size_t) (channels * blockSize), 0.25f);
+        std::vector<double> doubles ((size_t) (channels * blockSize));
+
+        for (auto _ : state)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                RNBO::RNBOAudioProcessor::convertToDouble (floats.data() + ch * blockSize, doubles.data() + ch * blockSize, blockSize);
+
+            benchmark::DoNotOptimize (doubles.data());
+
+            for (int ch = 0; ch < channels; ++ch)
+                RNBO::RNBOAudioProcessor::convertToFloat (doubles.data() + ch * blockSize, floats.data() + ch * blockSize, blockSize);
+
+            benchmark::DoNotOptimize (floats.data());
+        }
+
+        setCounters (state);
+    }
+
+    juce::AudioProcessorParameter* findParameter (juce::AudioProcessor& processor, const juce::String& name)
+    {
+        for (auto* parameter : processor.getParameters())
+            if (parameter->getName (100) == name)
+                return parameter;
+
+        return nullptr;
+    }
+
+    void PeerDigitalPeakLimiter (benchmark::State& state)
+    {
+        juce::LV2PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, peerUri);
+
+        if (types.isEmpty())
+        {
+            state.SkipWithError ("peer not installed (Debian package x42-plugins)");
+            return;
+        }
+
+        juce::String error;
+        auto peer = format.createInstanceFromDescription (*types[0], sampleRate, blockSize, error);
+
+        if (peer == nullptr)
+        {
+            state.SkipWithError (("peer did not load: " + error).toRawUTF8());
+            return;
+        }
+
+        // Input gain +12 dB (range -10..30), threshold -1 dB (range -10..0), true peak on.
+        auto* gain = findParameter (*peer, "Input Gain");
+        auto* threshold = findParameter (*peer, "Threshold");
+        auto* truePeak = findParameter (*peer, "True Peak");
+
+        if (gain == nullptr || threshold == nullptr || truePeak == nullptr)
+        {
+            state.SkipWithError ("peer parameters not found");
+            return;
+        }
+
+        gain->setValueNotifyingHost (22.0f / 40.0f);
+        threshold->setValueNotifyingHost (9.0f / 10.0f);
+        truePeak->setValueNotifyingHost (1.0f);
+        peer->prepareToPlay (sampleRate, blockSize);
+
+        runBlocks (state, *peer);
+    }
+
+    /** The console output, plus each benchmark's time per iteration for the ratio. */
+    class RatioReporter : public benchmark::ConsoleReporter
+    {
+    public:
+        void ReportRuns (const std::vector<Run>& runs) override
+        {
+            ConsoleReporter::ReportRuns (runs);
+
+            for (const auto& run : runs)
+                if (! run.error_occurred && run.iterations > 0)
+                    timePerIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+
+        std::map<std::string, double> timePerIteration;
+    };
+} // namespace
+
+BENCHMARK (ProcessBlock)->Arg (1)->Arg (0);
+BENCHMARK (Conversion);
+BENCHMARK (PeerDigitalPeakLimiter);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    benchmark::Initialize (&argc, argv);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks (&reporter);
+    benchmark::Shutdown();
+
+    const auto& times = reporter.timePerIteration;
+
+    if (times.count ("ProcessBlock/1") != 0 && times.count ("PeerDigitalPeakLimiter") != 0)
+        std::cout << "ratio ours / peer (processBlock, 48 kHz, 512-sample blocks): "
+                  << times.at ("ProcessBlock/1") / times.at ("PeerDigitalPeakLimiter") << " (target <= 1.5)\n";
+    else
+        std::cout << "ratio ours / peer: peer not measured\n";
+
+    return 0;
+}
