@@ -3,7 +3,7 @@
 // behaviour (no allocation, sample-rate changes under the sanitizers).
 
 #include "CountingPlatform.h"
-#include "HeapAllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "PatchRig.h"
 
 #include "rnbo/MidiEventList.h"
@@ -481,7 +481,7 @@ TEST (CoreObjectTest, ProcessAndParameterChangesDoNotAllocate)
     rig.handler.parameterEvents.clear();
 
     CountingPlatform counter;
-    const auto heapBefore = HeapAllocationCounter::allocationsOnThisThread();
+    const auto heapBefore = AllocationCounter::allocationsOnThisThread();
     // Every length up to the maximum, and one beyond it that the engine splits.
     const Index lengths[] = {512, 1, 0, 37, 256, 511, 2048};
 
@@ -495,7 +495,7 @@ TEST (CoreObjectTest, ProcessAndParameterChangesDoNotAllocate)
     }
 
     EXPECT_EQ (0, counter.allocations());
-    EXPECT_EQ (0, HeapAllocationCounter::allocationsOnThisThread() - heapBefore);
+    EXPECT_EQ (0, AllocationCounter::allocationsOnThisThread() - heapBefore);
 }
 
 TEST (CoreObjectTest, ASampleRateLadderKeepsEveryDelayLineOnItsOwnMemory)

@@ -12,7 +12,7 @@ add_executable(tolvane_dsp_juce_tests
     ${CMAKE_CURRENT_LIST_DIR}/../support/JuceTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TruePeakDetectorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoudnessCrossCheckTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/LoudnessAllocationCounter.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/../support/AllocationCounter.cpp)
 target_link_libraries(tolvane_dsp_juce_tests PRIVATE tolvane_test_shared PkgConfig::EBUR128)
 target_include_directories(tolvane_dsp_juce_tests PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_CURRENT_LIST_DIR}")
 tolvane_add_gtest(tolvane_dsp_juce_tests LABEL dsp THREADS)

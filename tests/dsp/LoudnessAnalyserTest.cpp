@@ -1,6 +1,6 @@
 #include "dsp/LoudnessAnalyser.h"
 
-#include "LoudnessAllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "LoudnessTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -428,9 +428,9 @@ TEST (LoudnessAnalyserBlocks, ProcessNeverAllocates)
         if (++blocks % 500 == 0)
             analyser.reset();
 
-        const auto before = LoudnessAllocationCounter::allocationsOnThisThread();
+        const auto before = AllocationCounter::allocationsOnThisThread();
         analyser.process (block.pointers.data(), 2, n);
-        allocations += LoudnessAllocationCounter::allocationsOnThisThread() - before;
+        allocations += AllocationCounter::allocationsOnThisThread() - before;
     }
 
     EXPECT_EQ (allocations, 0);

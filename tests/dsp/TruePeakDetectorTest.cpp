@@ -1,6 +1,6 @@
 #include "dsp/TruePeakDetector.h"
 
-#include "LoudnessAllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "LoudnessTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -185,9 +185,9 @@ TEST (TruePeakDetectorEdgeCases, ProcessNeverAllocates)
     while (! programme.finished())
     {
         const int n = programme.render (block.pointers.data(), length (random));
-        const auto before = LoudnessAllocationCounter::allocationsOnThisThread();
+        const auto before = AllocationCounter::allocationsOnThisThread();
         detector.process (block.pointers.data(), 2, n);
-        allocations += LoudnessAllocationCounter::allocationsOnThisThread() - before;
+        allocations += AllocationCounter::allocationsOnThisThread() - before;
     }
 
     EXPECT_EQ (allocations, 0);

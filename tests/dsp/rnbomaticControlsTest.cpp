@@ -2,7 +2,7 @@
 // loop reads), and the set-up of the delay lines and the cosine table.
 
 #include "CountingPlatform.h"
-#include "HeapAllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "PatchRig.h"
 
 #include <gtest/gtest.h>
@@ -153,14 +153,14 @@ TEST (rnbomaticControlsTest, NoSetterAllocates)
     rig.handler.parameterEvents.clear();
 
     CountingPlatform counter;
-    const auto heapBefore = HeapAllocationCounter::allocationsOnThisThread();
+    const auto heapBefore = AllocationCounter::allocationsOnThisThread();
 
     for (auto setter : setters)
         for (const double value : {-100.0, 0.0, 0.3, 0.5, 1.0, 2.5, 4000.0})
             (patch.*setter) (value);
 
     EXPECT_EQ (0, counter.allocations());
-    EXPECT_EQ (0, HeapAllocationCounter::allocationsOnThisThread() - heapBefore);
+    EXPECT_EQ (0, AllocationCounter::allocationsOnThisThread() - heapBefore);
 }
 
 //==============================================================================

@@ -1,4 +1,4 @@
-#include "LoudnessAllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 #include <cstdlib>
 #include <new>
@@ -30,7 +30,7 @@ namespace
     }
 } // namespace
 
-int64_t LoudnessAllocationCounter::allocationsOnThisThread() noexcept
+int64_t AllocationCounter::allocationsOnThisThread() noexcept
 {
     return allocationCount;
 }

@@ -4,7 +4,7 @@
 
 // Counts calls of the global operator new made on the calling thread. Linking
 // AllocationCounter.cpp into a test executable replaces operator new for it.
-namespace LoudnessAllocationCounter
+namespace AllocationCounter
 {
     int64_t allocationsOnThisThread() noexcept;
 }
