@@ -59,7 +59,6 @@ void ProcessorCore::prepareToPlay (double sampleRate, int maximumBlockSize)
     for (auto& channel : bypassDelay)
         channel.assign ((size_t) (bypassLatency + blockSize), 0.0f);
 
-    bypassMidi.ensureSize (64);
     preparedBlockSize = blockSize;
 }
 
@@ -111,10 +110,10 @@ void ProcessorCore::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         if (bypassed)
             runPatchOnly (chunk);
         else
-            processChunk (chunk, start == 0 ? midi : bypassMidi, feedLoudness, peaks);
+            processChunk (chunk, start == 0 ? midi : emptyMidi, feedLoudness, peaks);
     }
 
-    bypassMidi.clear();
+    emptyMidi.clear();
 
     if (! bypassed)
         publish (peaks);
@@ -179,8 +178,8 @@ void ProcessorCore::runPatchOnly (juce::AudioBuffer<float>& chunk)
     rnboBuffer.clear();
     rnboBuffer.copyFrom (0, 0, chunk, 0, 0, n);
     rnboBuffer.copyFrom (1, 0, chunk, isMono ? 0 : 1, 0, n);
-    rnboProcessor.process (rnboBuffer, bypassMidi);
-    bypassMidi.clear();
+    rnboProcessor.process (rnboBuffer, emptyMidi);
+    emptyMidi.clear();
 
     runBypassDelay (chunk, true);
 }

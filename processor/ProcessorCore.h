@@ -101,6 +101,9 @@ private:
 
     void runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuffer& midi, bool feedLoudness, BlockPeaks& peaks);
+    /** A bypassed chunk: the patch still runs (its output is dropped), so that on
+        the way back its own delay line holds the current input, not audio from
+        before the bypass. */
     void runPatchOnly (juce::AudioBuffer<float>& chunk);
     void runBypassDelay (juce::AudioBuffer<float>& chunk, bool playDelayed);
     void publish (const BlockPeaks& peaks);
@@ -119,9 +122,9 @@ private:
     std::vector<float> bypassDelay[2];
     int bypassLatency = 0;
 
-    // Bypassed blocks still run the patch (on a scratch copy), so that on the way
-    // back its own delay line holds the current input, not audio from before.
-    juce::MidiBuffer bypassMidi;
+    // Stays empty: the MIDI of patch runs whose host events went elsewhere (the
+    // later chunks of a long block) or nowhere (bypassed blocks).
+    juce::MidiBuffer emptyMidi;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessorCore)
 };

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace
@@ -333,4 +335,53 @@ TEST (ProcessorCoreLifetime, CreatePrepareDestroyAtOnce)
     }
 
     testing_support::pumpMessages (100);
+}
+
+// The host saves and restores the project on the message thread while its audio
+// thread keeps processing and the editor reads the meters: ThreadSanitizer's case.
+TEST (ProcessorCoreThreads, StateSavedAndRestoredWhileTheAudioRuns)
+{
+    VoduveroDAVE11AudioProcessor processor;
+    processor.enableAllBuses();
+    processor.prepareToPlay (48000.0, 128);
+    auto& core = *processor.getCore();
+    std::atomic<bool> done { false };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 600; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 128; ++i)
+                    buffer.setSample (ch, i, 0.8f * (float) std::sin (0.02 * (block * 128 + i)));
+
+            if (block % 50 == 25)
+                processor.processBlockBypassed (buffer, midi);
+            else
+                processor.processBlock (buffer, midi);
+        }
+
+        done = true;
+    });
+
+    juce::MemoryBlock state;
+    float sink = 0.0f;
+
+    for (int round = 0; ! done; ++round)
+    {
+        processor.getStateInformation (state);
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        core.stateRestored = false;
+        core.valueTreeHandler->headroomLinked = (round % 2) == 0;
+        sink += core.inputPeakL + core.outputPeakR + core.levelDb + core.gainDb
+              + core.loudness.getShortTermLoudness() + core.truePeak.peak.load() + (float) core.getInputCopyChannelCount();
+        testing_support::pumpMessages (1);
+    }
+
+    audio.join();
+    EXPECT_TRUE (std::isfinite (sink));
+    EXPECT_EQ (core.getInputCopyChannelCount(), 2);
 }
