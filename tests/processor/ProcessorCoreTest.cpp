@@ -1,7 +1,7 @@
 // The audio road through a whole plug-in instance: routing, bypass timing,
 // meters, loudness feed, block lengths, real-time safety and lifetime.
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "AudioRoadFixture.h"
 
 #include <gtest/gtest.h>
