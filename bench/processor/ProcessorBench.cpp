@@ -16,6 +16,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <random>
@@ -175,6 +177,8 @@ namespace
     class RatioReporter : public benchmark::ConsoleReporter
     {
     public:
+        RatioReporter() : ConsoleReporter (OO_Tabular) {}
+
         void ReportRuns (const std::vector<Run>& runs) override
         {
             ConsoleReporter::ReportRuns (runs);
@@ -194,6 +198,12 @@ BENCHMARK (PeerDigitalPeakLimiter);
 
 int main (int argc, char** argv)
 {
+    // Each instance creates its preset folders under HOME; a benchmark run must
+    // leave the user's documents alone. Set before anything reads HOME.
+    const auto home = std::filesystem::temp_directory_path() / "tolvane-bench-home";
+    std::filesystem::create_directories (home);
+    setenv ("HOME", home.c_str(), 1);
+
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     benchmark::Initialize (&argc, argv);
 
