@@ -4,6 +4,7 @@
 #include "AudioRoadFixture.h"
 #include "processor/RNBOAudioProcessor.h"
 #include "processor/ValueTreeHandler.h"
+#include "support/BareProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -32,27 +33,7 @@ namespace
         Settings sent;
     };
 
-    /** Just enough of a processor to carry a parameter state. */
-    class BareProcessor : public juce::AudioProcessor
-    {
-    public:
-        const juce::String getName() const override { return "bare"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
+    using testing_support::BareProcessor;
 
     void expectSettings (const Settings& actual, const Settings& expected)
     {
