@@ -92,7 +92,6 @@ MainPanel::MainPanel (ProcessorCore& processorCore, juce::AudioProcessorValueTre
     headroomValue = apvts.getRawParameterValue (ParameterIDs::headroom);
     ceilingValue = apvts.getRawParameterValue (ParameterIDs::ceiling);
     bypassValue = apvts.getRawParameterValue (ParameterIDs::bypassSwitch);
-    loudnessValue = apvts.getRawParameterValue (ParameterIDs::loudnessSwitch);
 
     setOpaque (true);
     setWantsKeyboardFocus (true);
@@ -177,7 +176,7 @@ MainPanel::MainPanel (ProcessorCore& processorCore, juce::AudioProcessorValueTre
     loudnessButton->setTooltip ("Loudness On / Off");
     loudnessAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
         apvts, ParameterIDs::loudnessSwitch, *loudnessButton);
-    loudnessWidget.enabled = loudnessValue->load() != 0.0f;
+    loudnessWidget.enabled = apvts.getRawParameterValue (ParameterIDs::loudnessSwitch)->load() != 0.0f;
     loudnessButton->onClick = [this] { updateLoudnessState(); };
     updateLoudnessState();
 
@@ -240,7 +239,13 @@ ParamPanel& MainPanel::getKnob (const juce::String& paramID)
 //==============================================================================
 void MainPanel::copyCeilingIntoHeadroom()
 {
-    apvts.getParameterAsValue (ParameterIDs::headroom).setValue (ceilingValue->load());
+    // Taken from the parameter, not from its raw value: when Ceiling changes on
+    // the message thread, JUCE tells the newest listeners first, so the Ceiling
+    // attachment of the Headroom widget runs this before the parameter state
+    // has stored the new raw value, and Headroom would trail one step behind.
+    // The raw value is made from the parameter in exactly this way.
+    const auto* ceiling = apvts.getParameter (ParameterIDs::ceiling);
+    apvts.getParameterAsValue (ParameterIDs::headroom).setValue (ceiling->convertFrom0to1 (ceiling->getValue()));
 }
 
 void MainPanel::attachLevelControls (const juce::String& headroomControlsID)
@@ -279,7 +284,10 @@ void MainPanel::linkClicked()
 
 void MainPanel::updateLoudnessState()
 {
-    const auto on = loudnessValue->load() != 0.0f;
+    // The button's state, which its attachment has just set from the parameter:
+    // the raw value may not be stored yet when the change came on the message
+    // thread (see copyCeilingIntoHeadroom), and the text would show the old state.
+    const auto on = loudnessButton->getToggleState();
     loudnessButton->setButtonText (on ? "Loudness On" : "Loudness Off");
     loudnessWidget.enabled = on;
     loudnessWidget.repaint();

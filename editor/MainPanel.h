@@ -111,8 +111,8 @@ public:
 
 private:
     void linkClicked();
-    /** Headroom := the raw Ceiling value, through Headroom's state-tree value
-        (and so through the undo manager). */
+    /** Headroom := the Ceiling value, through Headroom's state-tree value (and
+        so through the undo manager). */
     void copyCeilingIntoHeadroom();
     /** New attachments for the two sliders and two number boxes; each new one
         is made before the old one goes. */
@@ -147,7 +147,6 @@ private:
     const std::atomic<float>* headroomValue = nullptr;
     const std::atomic<float>* ceilingValue = nullptr;
     const std::atomic<float>* bypassValue = nullptr;
-    const std::atomic<float>* loudnessValue = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainPanel)
 };
