@@ -6,10 +6,13 @@
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
 // and font), editor (the plug-in's editor as a host opens it). The output
 // defaults to ./tolvane-<view>.png.
+//
+// gain-loudness: the gain circle, the gain-reduction history and the loudness readout.
 
 #include "X11WindowCapture.h"
 
 #include "ControlsGallery.h"
+#include "GainLoudnessGallery.h"
 #include "ResourcesGallery.h"
 
 #include "editor/ColourPalette.h"
@@ -76,6 +79,10 @@ namespace
         else if (view == "resources")
         {
             content = std::make_unique<ResourcesGallery>();
+        }
+        else if (view == "gain-loudness")
+        {
+            content = std::make_unique<GainLoudnessGallery>();
         }
         else if (view == "editor")
         {
