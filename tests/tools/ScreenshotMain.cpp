@@ -6,10 +6,12 @@
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
 // and font), editor (the plug-in's editor as a host opens it). The output
 // defaults to ./tolvane-<view>.png.
+// knobunits: knob units at rest and hovered, number boxes with and without focus.
 
 #include "X11WindowCapture.h"
 
 #include "ControlsGallery.h"
+#include "KnobUnitGallery.h"
 #include "ResourcesGallery.h"
 
 #include "editor/ColourPalette.h"
@@ -72,6 +74,10 @@ namespace
         if (view == "controls")
         {
             content = std::make_unique<ControlsGallery>();
+        }
+        else if (view == "knobunits")
+        {
+            content = std::make_unique<KnobUnitGallery>();
         }
         else if (view == "resources")
         {
