@@ -8,11 +8,13 @@
 // defaults to ./tolvane-<view>.png.
 //
 // gain-loudness: the gain circle, the gain-reduction history and the loudness readout.
+// knobunits: knob units at rest and hovered, number boxes with and without focus.
 
 #include "X11WindowCapture.h"
 
 #include "ControlsGallery.h"
 #include "GainLoudnessGallery.h"
+#include "KnobUnitGallery.h"
 #include "ResourcesGallery.h"
 
 #include "editor/ColourPalette.h"
@@ -75,6 +77,10 @@ namespace
         if (view == "controls")
         {
             content = std::make_unique<ControlsGallery>();
+        }
+        else if (view == "knobunits")
+        {
+            content = std::make_unique<KnobUnitGallery>();
         }
         else if (view == "resources")
         {
