@@ -6,10 +6,12 @@
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
 // and font), editor (the plug-in's editor as a host opens it). The output
 // defaults to ./tolvane-<view>.png.
+// View meters: the Headroom and Ceiling level widgets with moving levels.
 
 #include "X11WindowCapture.h"
 
 #include "ControlsGallery.h"
+#include "MetersGallery.h"
 #include "ResourcesGallery.h"
 
 #include "editor/ColourPalette.h"
@@ -76,6 +78,10 @@ namespace
         else if (view == "resources")
         {
             content = std::make_unique<ResourcesGallery>();
+        }
+        else if (view == "meters")
+        {
+            content = std::make_unique<MetersGallery>();
         }
         else if (view == "editor")
         {
