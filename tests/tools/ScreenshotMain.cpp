@@ -9,12 +9,14 @@
 //
 // gain-loudness: the gain circle, the gain-reduction history and the loudness readout.
 // knobunits: knob units at rest and hovered, number boxes with and without focus.
+// View meters: the Headroom and Ceiling level widgets with moving levels.
 
 #include "X11WindowCapture.h"
 
 #include "ControlsGallery.h"
 #include "GainLoudnessGallery.h"
 #include "KnobUnitGallery.h"
+#include "MetersGallery.h"
 #include "ResourcesGallery.h"
 
 #include "editor/ColourPalette.h"
@@ -89,6 +91,9 @@ namespace
         else if (view == "gain-loudness")
         {
             content = std::make_unique<GainLoudnessGallery>();
+        else if (view == "meters")
+        {
+            content = std::make_unique<MetersGallery>();
         }
         else if (view == "editor")
         {
