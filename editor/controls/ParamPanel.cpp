@@ -43,6 +43,8 @@ ParamPanel::ParamPanel (juce::AudioProcessorValueTreeState& state, const juce::S
 
     numberBox->textFromValueFunction = [this] (double value) { return knob->getTextFromValue (value); };
     numberBox->setValue (knob->getValue(), juce::dontSendNotification);
+    // setValue leaves the text alone when the value happens to be the box's
+    // start value, which would keep it without the knob's unit.
     numberBox->updateText();
     numberBox->onValueChange = [this] {
         if (knob != nullptr)

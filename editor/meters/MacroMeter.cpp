@@ -30,9 +30,10 @@ void MacroMeter::pushValue (float levelDb)
 
     // Summed afresh each time: a running sum kept by subtracting the oldest and
     // adding the newest gathers rounding error over a long session.
-    average = std::accumulate (window.begin(), window.end(), 0.0f) / (float) windowSize;
+    const auto mean = std::accumulate (window.begin(), window.end(), 0.0f) / (float) windowSize;
+    average = mean;
 
-    mainMeter.setValue (average.load());
+    mainMeter.setValue (mean);
     instantMeter.setValue (x);
     textMeter.setValue (x);
 }

@@ -6,10 +6,17 @@
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
 // and font), editor (the plug-in's editor as a host opens it). The output
 // defaults to ./tolvane-<view>.png.
+//
+// gain-loudness: the gain circle, the gain-reduction history and the loudness readout.
+// knobunits: knob units at rest and hovered, number boxes with and without focus.
+// View meters: the Headroom and Ceiling level widgets with moving levels.
 
 #include "X11WindowCapture.h"
 
 #include "ControlsGallery.h"
+#include "GainLoudnessGallery.h"
+#include "KnobUnitGallery.h"
+#include "MetersGallery.h"
 #include "ResourcesGallery.h"
 
 #include "editor/ColourPalette.h"
@@ -73,9 +80,20 @@ namespace
         {
             content = std::make_unique<ControlsGallery>();
         }
+        else if (view == "knobunits")
+        {
+            content = std::make_unique<KnobUnitGallery>();
+        }
         else if (view == "resources")
         {
             content = std::make_unique<ResourcesGallery>();
+        }
+        else if (view == "gain-loudness")
+        {
+            content = std::make_unique<GainLoudnessGallery>();
+        else if (view == "meters")
+        {
+            content = std::make_unique<MetersGallery>();
         }
         else if (view == "editor")
         {

@@ -1,6 +1,7 @@
 #include "editor/meters/MacroMeter.h"
 #include "../EditorTestSupport.h"
 
+#include <array>
 #include <limits>
 
 TEST (MacroMeter, MainBarShowsTheAverageOfTheLastSevenLevels)
@@ -31,17 +32,27 @@ TEST (MacroMeter, MainBarShowsTheAverageOfTheLastSevenLevels)
 
 TEST (MacroMeter, AverageDoesNotDriftOverALongSession)
 {
+    // Silence alternating with a level that changes on every push, about
+    // 4.4 hours of pushes at the main panel's 16 ms tick. A running sum kept by
+    // subtracting and adding drifts about 1e-3 dB over this; a steady pattern
+    // would not show it, as its rounding errors repeat and cancel.
     MacroMeter meter (MacroMeter::right);
-    // Neither level is exact in binary, so every sum rounds.
-    const float a = -0.7f, b = -35.3f;
-    constexpr int pushes = 1000000;
+    juce::Random random (12);
+    std::array<float, 7> lastSeven {};
 
-    for (int i = 0; i < pushes; ++i)
-        meter.pushValue ((i % 2) == 0 ? a : b);
+    for (int i = 0; i < 1000000; ++i)
+    {
+        const auto x = (i % 2) == 0 ? -100.0f : -36.0f * random.nextFloat();
+        lastSeven[(size_t) (i % 7)] = x;
+        meter.pushValue (x);
+    }
 
-    // The last seven pushes: four of b (odd indices) and three of a.
-    const auto exact = (3.0 * a + 4.0 * b) / 7.0;
-    EXPECT_NEAR (meter.getAverage(), exact, 1.0e-5);
+    double exact = 0.0;
+
+    for (auto x : lastSeven)
+        exact += x;
+
+    EXPECT_NEAR (meter.getAverage(), exact / 7.0, 1.0e-4);
 }
 
 TEST (MacroMeter, NonFiniteLevelsEnterAsSilence)
