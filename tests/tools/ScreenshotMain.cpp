@@ -4,12 +4,11 @@
 //   xvfb-run -a tolvane_screenshot <view> [<output.png>] [--palette <0..4>]
 //
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
-// and font), editor (the plug-in's editor as a host opens it). The output
-// defaults to ./tolvane-<view>.png.
-//
-// gain-loudness: the gain circle, the gain-reduction history and the loudness readout.
-// knobunits: knob units at rest and hovered, number boxes with and without focus.
-// View meters: the Headroom and Ceiling level widgets with moving levels.
+// and font), knobunits (knob units at rest and hovered, number boxes with and
+// without focus), meters (the Headroom and Ceiling level widgets with moving
+// levels), gain-loudness (the gain circle, the gain-reduction history and the
+// loudness readout), editor (the plug-in's editor as a host opens it). The
+// output defaults to ./tolvane-<view>.png.
 
 #include "X11WindowCapture.h"
 
@@ -91,6 +90,7 @@ namespace
         else if (view == "gain-loudness")
         {
             content = std::make_unique<GainLoudnessGallery>();
+        }
         else if (view == "meters")
         {
             content = std::make_unique<MetersGallery>();
