@@ -5,14 +5,13 @@
 //   xvfb-run -a tolvane_screenshot editor [<output.png>] [--palette <0..4>] [--scale <0.25..2>] [--bypass]
 //
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
-// and font), editor (the plug-in's editor as a host opens it). The output
-// defaults to ./tolvane-<view>.png.
-//
-// gain-loudness: the gain circle, the gain-reduction history and the loudness readout.
-// knobunits: knob units at rest and hovered, number boxes with and without focus.
-// View meters: the Headroom and Ceiling level widgets with moving levels.
-// editor: after three seconds of loud audio, so every meter shows real values;
-// --scale sizes it as a host would, --bypass switches "BypassSwitch" on at the end.
+// and font), knobunits (knob units at rest and hovered, number boxes with and
+// without focus), meters (the Headroom and Ceiling level widgets with moving
+// levels), gain-loudness (the gain circle, the gain-reduction history and the
+// loudness readout), editor (the plug-in's editor as a host opens it, after
+// three seconds of loud audio so every meter shows real values; --scale sizes
+// it as a host would, --bypass switches "BypassSwitch" on at the end). The
+// output defaults to ./tolvane-<view>.png.
 
 #include "X11WindowCapture.h"
 
