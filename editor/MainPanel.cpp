@@ -255,6 +255,15 @@ void MainPanel::attachLevelControls (const juce::String& headroomControlsID)
     // A new attachment first sets its control to the parameter; the old one
     // stays until then, so the control is never left unattached in between.
     const auto reattach = [this] (std::unique_ptr<Attachment>& slot, const juce::String& id, juce::Slider& control) {
+        // Set silently to the parameter's value before the attachment exists. A
+        // host may build the editor off JUCE's message thread (JUCE's VST3
+        // wrapper on Linux does); the attachment then sets its control only
+        // later, and a change message the control still had queued from its own
+        // construction (a number box starts at 0 here) would reach the new
+        // attachment first and write that stale value into the parameter.
+        if (const auto* parameter = apvts.getParameter (id))
+            control.setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::dontSendNotification);
+
         auto fresh = std::make_unique<Attachment> (apvts, id, control);
         slot = std::move (fresh);
     };
