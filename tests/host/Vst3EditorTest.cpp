@@ -138,9 +138,9 @@ TEST (Vst3Editor, OpensResizesAndReopensWhileAudioRuns)
     const auto screenshot = capture (*editor);
     ASSERT_TRUE (screenshot.isValid());
     {
-        juce::FileOutputStream out (juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                                        .getChildFile ("vst3-editor-1230x768.png"));
-        out.truncate();
+        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("vst3-editor-1230x768.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (screenshot, out);
     }
 
