@@ -251,11 +251,8 @@ TEST (MainWindowCommands, CtrlZUndoesAndCtrlShiftZRedoesAParameterChange)
 
     auto* drive = e.apvts().getParameter ("Drive");
     const auto before = drive->getValue();
-    // What a knob's attachment does; the parameter state files the change with
-    // the undo manager on its next flush.
-    drive->beginChangeGesture();
-    drive->setValueNotifyingHost (0.8f);
-    drive->endChangeGesture();
+    // The parameter state files the knob's change with the undo manager on its next flush.
+    e.window().getMainPanel().getKnob ("Drive").knob->setValue (0.8, juce::sendNotificationSync);
     testing_support::pumpMessages (150);
     ASSERT_NEAR (drive->getValue(), 0.8f, 1e-6f);
 
