@@ -310,6 +310,7 @@ TEST_F (PresetBarFixture, CallbacksArrivingAfterTheBarHasGoneDoNothing)
         makeBar();
         choose ({ "User", "U" });
         setValue ("Release", 321.0f);
+        state.copyState();
         const auto bytes = bytesOf (userPreset);
 
         const auto callback = row.pending();
@@ -329,6 +330,7 @@ TEST_F (PresetBarFixture, CallbacksArrivingAfterTheBarHasGoneDoNothing)
         makeBar();
         choose ({ "User", "U" });
         setValue ("Release", 321.0f);
+        state.copyState(); // moves the new value into the tree now, not at the state's next timer tick
 
         const auto* found = findItem (bar->getPresetMenu(), { item });
         ASSERT_NE (found, nullptr);

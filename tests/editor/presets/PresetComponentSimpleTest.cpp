@@ -157,8 +157,10 @@ TEST_F (PresetBarFixture, NameButtonRebuildsTheMenuFromTheDiskAndOpensIt)
     auto& presets = makeBar();
     writePreset ("Later.brn", "100");
 
-    presets.getNameButton().triggerClick();
-    testing_support::pumpMessages (100);
+    // The click's handler itself, so that no message loop runs between the
+    // menu opening and the check: a menu on a display without a window manager
+    // may close on its own once nothing has the focus.
+    presets.getNameButton().onClick();
 
     EXPECT_NE (findItem (presets.getPresetMenu(), { "Later" }), nullptr);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
