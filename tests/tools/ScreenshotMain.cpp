@@ -10,6 +10,7 @@
 #include "X11WindowCapture.h"
 
 #include "ControlsGallery.h"
+#include "PresetBarGallery.h"
 #include "ResourcesGallery.h"
 
 #include "editor/ColourPalette.h"
@@ -76,6 +77,10 @@ namespace
         else if (view == "resources")
         {
             content = std::make_unique<ResourcesGallery>();
+        }
+        else if (view == "presetbar") // the preset bar showing a two-line name, its menu open
+        {
+            content = std::make_unique<PresetBarGallery>();
         }
         else if (view == "editor")
         {
