@@ -54,11 +54,14 @@ function(tolvane_add_gtest target)
         list(APPEND extra_properties RESOURCE_LOCK "${target}")
     endif()
 
+    # JUCE's leak detectors (Debug builds) only print their report when the
+    # process exits, after every test has passed: that report fails the test.
     gtest_discover_tests(${target}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES
             ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share"
+            FAIL_REGULAR_EXPRESSION "Leaked objects detected"
             LABELS "${ARG_LABEL}"
             TIMEOUT ${ARG_TIMEOUT}
             ${extra_properties})

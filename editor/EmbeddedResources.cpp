@@ -2,12 +2,34 @@
 
 #include <BinaryData.h>
 
+namespace
+{
+    // The typeface's glyph caches are counted by JUCE's leak detectors, which are
+    // destroyed with the module's other statics. A plain function-local static
+    // would outlive them and report a leak (or touch destroyed counters) at
+    // unload, so the typeface is released when JUCE shuts its GUI down instead.
+    // A later editor in the same process makes it again.
+    class SharedTypeface : private juce::DeletedAtShutdown
+    {
+    public:
+        SharedTypeface()
+            : typeface (juce::Typeface::createSystemTypefaceFor (BinaryData::Karla_ttf, (size_t) BinaryData::Karla_ttfSize))
+        {
+        }
+
+        ~SharedTypeface() override { clearSingletonInstance(); }
+
+        const juce::Typeface::Ptr typeface;
+
+        JUCE_DECLARE_SINGLETON_SINGLETHREADED (SharedTypeface, false)
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (SharedTypeface)
+} // namespace
+
 juce::Typeface::Ptr EmbeddedResources::getTypeface()
 {
-    // Kept for the life of the module: every editor of every instance shares it.
-    static const juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::Karla_ttf,
-                                                                                         (size_t) BinaryData::Karla_ttfSize);
-    return typeface;
+    return SharedTypeface::getInstance()->typeface;
 }
 
 juce::Path EmbeddedResources::getMenuIconPath()

@@ -9,7 +9,8 @@
 struct EmbeddedResources
 {
     /** The embedded sans-serif typeface. Made once per process and shared by
-        every look-and-feel that uses it, however many windows are open. */
+        every look-and-feel that uses it, however many windows are open, and
+        released when JUCE shuts its GUI down (a later call makes it again). */
     static juce::Typeface::Ptr getTypeface();
 
     /** The main menu button's icon: three bars with rounded ends. */

@@ -122,7 +122,17 @@ void LookAndFeelCustom::drawPopupMenuItem (juce::Graphics& g, const juce::Rectan
 
     g.setFont (font);
 
-    const auto iconArea = r.removeFromLeft ((r.getHeight() * 5) / 4).reduced (12).toFloat();
+    // A 12-px inset leaves nothing of the strip at ordinary row heights (8 x 2 px
+    // at 28 px), so ticks and the preset menu's icons would shrink to dots: the
+    // area never gets smaller than a square of 60 % of the row, centred in the strip.
+    const auto iconStrip = r.removeFromLeft ((r.getHeight() * 5) / 4).toFloat();
+    auto iconArea = iconStrip.reduced (12.0f);
+    const auto minIconSide = 0.6f * (float) area.getHeight();
+
+    if (iconArea.getWidth() < minIconSide || iconArea.getHeight() < minIconSide)
+        iconArea = juce::Rectangle<float> (juce::jmax (iconArea.getWidth(), minIconSide),
+                                           juce::jmax (iconArea.getHeight(), minIconSide))
+                       .withCentre (iconStrip.getCentre());
 
     if (icon != nullptr)
     {

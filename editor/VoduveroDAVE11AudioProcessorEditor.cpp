@@ -3,22 +3,59 @@
 #include "processor/ProcessorCore.h"
 #include "processor/VoduveroDAVE11AudioProcessor.h"
 
+namespace
+{
+    bool isLegalScale (float scale) noexcept
+    {
+        return scale >= VoduveroDAVE11AudioProcessorEditor::minimumScale
+               && scale <= VoduveroDAVE11AudioProcessorEditor::maximumScale;
+    }
+
+    float legalScale (float scale) noexcept
+    {
+        // NaN fails both comparisons of the clamp, so it is caught first.
+        if (std::isnan (scale))
+            return 1.0f;
+
+        return juce::jlimit (VoduveroDAVE11AudioProcessorEditor::minimumScale,
+                             VoduveroDAVE11AudioProcessorEditor::maximumScale, scale);
+    }
+} // namespace
+
 VoduveroDAVE11AudioProcessorEditor::VoduveroDAVE11AudioProcessorEditor (VoduveroDAVE11AudioProcessor& p)
     : juce::AudioProcessorEditor (p)
-    , audioProcessor (p)
+    , mainWindow (*p.getCore())
+    , processor (p)
 {
-    const auto scale = audioProcessor.getCore()->uiScale;
-    setSize ((int) (logicalWidth * scale), (int) (logicalHeight * scale));
+    addAndMakeVisible (mainWindow);
+
+    if (auto* limits = getConstrainer())
+    {
+        limits->setFixedAspectRatio ((double) logicalWidth / (double) logicalHeight);
+        limits->setSizeLimits ((int) (logicalWidth * minimumScale), (int) (logicalHeight * minimumScale),
+                               (int) (logicalWidth * maximumScale), (int) (logicalHeight * maximumScale));
+    }
+
+    // Hosts of the other formats resize the window themselves.
+    const auto wrapper = processor.wrapperType;
+    setResizable (true, wrapper == juce::AudioProcessor::wrapperType_AudioUnit
+                            || wrapper == juce::AudioProcessor::wrapperType_AAX);
+
+    const auto scale = legalScale (processor.getCore()->uiScale);
+    setSize ((int) (scale * (float) logicalWidth), (int) (scale * (float) logicalHeight));
 }
 
 VoduveroDAVE11AudioProcessorEditor::~VoduveroDAVE11AudioProcessorEditor() = default;
 
-void VoduveroDAVE11AudioProcessorEditor::paint (juce::Graphics& g)
-{
-    g.fillAll (juce::Colours::black);
-}
-
 void VoduveroDAVE11AudioProcessorEditor::resized()
 {
-    audioProcessor.getCore()->uiScale = (float) getWidth() / (float) logicalWidth;
+    const auto scale = (float) getWidth() / (float) logicalWidth;
+
+    // A host may pass through a width of 0 or a huge one on its way to the
+    // final size; only a size the constrainer allows is kept for the next opening.
+    if (isLegalScale (scale))
+        processor.getCore()->uiScale = scale;
+
+    mainWindow.setTransform (juce::AffineTransform::scale (legalScale (scale)));
+    mainWindow.setBounds (0, 0, logicalWidth, logicalHeight);
 }

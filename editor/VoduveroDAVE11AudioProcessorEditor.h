@@ -1,24 +1,37 @@
 #pragma once
 
+#include "MainWindow.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class VoduveroDAVE11AudioProcessor;
 
-/** The plug-in's editor window: laid out at 820 x 512 and scaled to its size. */
+/** The plug-in's editor: one main window, laid out at 820 x 512 and scaled to
+    the size the host gives, which is kept in the processor core for the next
+    opening. Message thread only.
+*/
 class VoduveroDAVE11AudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit VoduveroDAVE11AudioProcessorEditor (VoduveroDAVE11AudioProcessor& processor);
     ~VoduveroDAVE11AudioProcessorEditor() override;
 
-    void paint (juce::Graphics& g) override;
+    /** Draws nothing: the main window covers the editor. */
+    void paint (juce::Graphics&) override {}
     void resized() override;
 
-    static constexpr int logicalWidth = 820;
-    static constexpr int logicalHeight = 512;
+    static constexpr int logicalWidth = MainWindow::logicalWidth;
+    static constexpr int logicalHeight = MainWindow::logicalHeight;
+
+    /** The scales the host may choose: a quarter to twice the logical size. */
+    static constexpr float minimumScale = 0.25f;
+    static constexpr float maximumScale = 2.0f;
+
+    MainWindow& getMainWindow() noexcept { return mainWindow; }
 
 private:
-    VoduveroDAVE11AudioProcessor& audioProcessor;
+    MainWindow mainWindow;
+    VoduveroDAVE11AudioProcessor& processor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoduveroDAVE11AudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "ParameterIDs.h"
+#include "UntrustedXml.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -11,16 +12,6 @@
 
 namespace
 {
-    // A preset written by this plug-in is about 1 KB; anything near this size
-    // is not one of ours and is not worth holding in memory.
-    constexpr int maxPresetFileBytes = 1 << 20;
-
-    // JUCE's XML reader recurses once per nesting level and so does the
-    // element tree it builds, so a file of deeply nested tags would overflow
-    // the host's stack. Every element starts with '<', so capping that
-    // character caps the depth whatever else the text holds. Our files hold 13.
-    constexpr int maxTagOpenings = 1024;
-
     const juce::Identifier paramType { "PARAM" };
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
@@ -56,9 +47,9 @@ namespace
         return std::filesystem::is_regular_file (std::filesystem::u8path (file.getFullPathName().toStdString()), error);
     }
 
-    /** The preset file as text, or nothing when it cannot be read, is larger
-        than maxPresetFileBytes or is not UTF-8. */
-    std::optional<juce::String> readPresetText (const juce::File& file)
+    /** The preset file's root element, or nothing when the file cannot be read
+        or its text does not pass the checks every outside XML goes through. */
+    std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& file)
     {
         juce::FileInputStream in (file);
 
@@ -67,12 +58,13 @@ namespace
 
         // Read one byte past the limit to tell a full-sized file from a larger one;
         // the stream's reported length is not trusted.
-        juce::HeapBlock<char> data ((size_t) maxPresetFileBytes + 1);
+        constexpr int limit = UntrustedXml::maxBytes;
+        juce::HeapBlock<char> data ((size_t) limit + 1);
         int size = 0;
 
-        while (size <= maxPresetFileBytes)
+        while (size <= limit)
         {
-            const auto got = in.read (data + size, maxPresetFileBytes + 1 - size);
+            const auto got = in.read (data + size, limit + 1 - size);
 
             if (got <= 0)
                 break;
@@ -80,7 +72,7 @@ namespace
             size += got;
         }
 
-        if (size == 0 || size > maxPresetFileBytes)
+        if (size > limit)
             return {};
 
         const char* text = data;
@@ -91,24 +83,7 @@ namespace
             size -= 3;
         }
 
-        if (! juce::CharPointer_UTF8::isValidString (text, size))
-            return {};
-
-        if (std::count (text, text + size, '<') > maxTagOpenings)
-            return {};
-
-        return juce::String (juce::CharPointer_UTF8 (text), (size_t) size);
-    }
-
-    std::unique_ptr<juce::XmlElement> parsePresetText (const juce::String& text)
-    {
-        // Parsed from a string, the reader cannot open files named by a DOCTYPE,
-        // but it still expands entities defined in one, recursively and without
-        // a bound. Our files never carry a DOCTYPE.
-        if (text.containsIgnoreCase ("<!DOCTYPE"))
-            return {};
-
-        return juce::parseXML (text);
+        return UntrustedXml::parse (text, size);
     }
 
     /** The whole text as a finite number, or nothing ("abc", "1x", "nan", "inf"). */
@@ -266,10 +241,7 @@ bool PresetManager::loadPreset (juce::File file)
     if (! isPlainFile (file))
         return false;
 
-    std::unique_ptr<juce::XmlElement> preset;
-
-    if (auto text = readPresetText (file))
-        preset = parsePresetText (*text);
+    const auto preset = readPresetXml (file);
 
     if (preset == nullptr)
     {

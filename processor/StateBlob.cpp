@@ -1,9 +1,9 @@
 #include "StateBlob.h"
 
-#include <algorithm>
+#include "UntrustedXml.h"
+
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace
 {
@@ -31,34 +31,7 @@ std::unique_ptr<juce::XmlElement> StateBlob::read (const void* data, int sizeInB
     if (length <= 0 || length > sizeInBytes - 8)
         return {};
 
-    std::string_view text (bytes + 8, (size_t) length);
-
-    // JUCE's reader steps over a broken UTF-8 sequence as if it were whole, past
-    // the end of the text; ours is UTF-8 with no zero byte inside.
-    if (text.find ('\0') != std::string_view::npos || ! juce::CharPointer_UTF8::isValidString (text.data(), length))
-        return {};
-
-    if (std::count (text.begin(), text.end(), '<') > maxTagOpenings)
-        return {};
-
-    // After the XML declaration our blobs hold elements and attributes only. JUCE's
-    // reader loops for ever on a processing instruction followed by text, and a
-    // DOCTYPE can define entities; neither is ours, so neither is read.
-    if (text.substr (0, 5) == "<?xml")
-    {
-        const auto declarationEnd = text.find ("?>");
-
-        if (declarationEnd == std::string_view::npos)
-            return {};
-
-        text.remove_prefix (declarationEnd + 2);
-    }
-
-    if (text.find ("<?") != std::string_view::npos || text.find ("<!") != std::string_view::npos)
-        return {};
-
-    // From a string, not a file: no DOCTYPE can make the reader open a path.
-    auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + 8, length));
+    auto xml = UntrustedXml::parse (bytes + 8, length);
 
     if (xml == nullptr || ! xml->hasTagName (rootType.toString()))
         return {};

@@ -13,17 +13,11 @@ class StateBlob
 public:
     /** Largest blob accepted, in bytes; ours are about 1 KB. */
     static constexpr int maxBytes = 1 << 20;
-    /** JUCE's XML reader recurses once per nesting level, so deep nesting would
-        overflow the host's stack. Every element starts with '<': capping that
-        character caps the depth. A state of ours holds 13. */
-    static constexpr int maxTagOpenings = 1024;
 
     /** The XML of a blob in JUCE's binary form ("VC2!", a 32-bit little-endian
         length, the text): nothing unless the size is 9 bytes to maxBytes, the
-        magic matches, the length is positive and within the data, the text is
-        valid UTF-8 without a zero byte, holds
-        no processing instruction, comment, CDATA or DOCTYPE after its XML
-        declaration, parses, and its root is "Tolvane". */
+        magic matches, the length is positive and within the data, the text
+        passes UntrustedXml's checks, and its root is "Tolvane". */
     static std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
     /** A state tree holding only what the parameter state knows: the root's

@@ -3,7 +3,12 @@
 #include "ProcessorCore.h"
 #include "editor/VoduveroDAVE11AudioProcessorEditor.h"
 
+// JUCE's default constructor declares these same two buses inactive by default,
+// and hosts that honour the flag then send no audio at all.
 VoduveroDAVE11AudioProcessor::VoduveroDAVE11AudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     core = std::make_unique<ProcessorCore> (*this);
 }

@@ -72,6 +72,11 @@ void ComboBoxWrapper::comboBoxChanged (juce::ComboBox* box)
     for (auto* button : buttons)
         button->setToggleState (false, juce::dontSendNotification);
 
-    if (auto* selected = buttons[comboBox->getSelectedId() - 1])
-        selected->setToggleState (true, juce::dontSendNotification);
+    // The box may hold ids that no button stands for (0 for nothing selected,
+    // or any foreign id); the range is checked before subtracting so that
+    // INT_MIN cannot overflow.
+    const auto id = comboBox->getSelectedId();
+
+    if (id >= 1 && id <= buttons.size())
+        buttons.getUnchecked (id - 1)->setToggleState (true, juce::dontSendNotification);
 }

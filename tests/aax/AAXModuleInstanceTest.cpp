@@ -2,7 +2,7 @@
 // module must refuse.
 
 #include "AAXModuleFixture.h"
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 
 namespace aax_test
 {
@@ -86,13 +86,14 @@ namespace aax_test
 
     TEST_F (AAXModuleTest, ProcessDoesNotAllocateOncePrepared)
     {
-        if (! AllocationCounter::isActive())
-            GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+        // The module's own operator new reaches malloc only through the C library.
+        if (! AllocationCounter::countsCAllocations())
+            GTEST_SKIP() << "malloc is not counted in sanitizer builds";
 
         // The counter sees the module's allocations: creating an instance makes some.
-        AllocationCounter::start();
+        const auto beforeCreate = AllocationCounter::allocationsOnThisThread();
         auto* instance = create();
-        ASSERT_GT (AllocationCounter::stop(), 0);
+        ASSERT_GT (AllocationCounter::allocationsOnThisThread() - beforeCreate, 0);
 
         constexpr int maximumBlockSize = 512;
         ASSERT_EQ (factory.prepare (instance, 48000.0, maximumBlockSize), TOLVANE_AAX_OK);
@@ -103,19 +104,19 @@ namespace aax_test
 
         // Shrinking and growing within the prepared maximum, as hosts do.
         const int blockSizes[] { 512, 1, 37, 512, 0, 128, 511, 64, 512 };
-        long allocations = -1;
+        int64_t allocations = -1;
         int failures = 0;
 
         std::thread audioThread ([&]
         {
-            AllocationCounter::start();
+            const auto before = AllocationCounter::allocationsOnThisThread();
 
             for (int round = 0; round < 50; ++round)
                 for (const auto numSamples : blockSizes)
                     if (factory.process (instance, channels, channels, numSamples) != TOLVANE_AAX_OK)
                         ++failures;
 
-            allocations = AllocationCounter::stop();
+            allocations = AllocationCounter::allocationsOnThisThread() - before;
         });
         audioThread.join();
 

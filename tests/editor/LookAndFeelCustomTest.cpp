@@ -28,6 +28,30 @@ namespace
         return image.getPixelAt (juce::roundToInt (p.x * scale), juce::roundToInt (p.y * scale));
     }
 
+    // The bounding box of the pixels in a region that differ clearly from the backdrop.
+    juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Colour backdrop, juce::Rectangle<int> region)
+    {
+        juce::Rectangle<int> bounds;
+        region = region.getIntersection (image.getBounds());
+
+        for (int y = region.getY(); y < region.getBottom(); ++y)
+        {
+            for (int x = region.getX(); x < region.getRight(); ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                const auto diff = std::abs ((int) c.getRed() - (int) backdrop.getRed())
+                                + std::abs ((int) c.getGreen() - (int) backdrop.getGreen())
+                                + std::abs ((int) c.getBlue() - (int) backdrop.getBlue());
+
+                if (diff > 3 * 96)
+                    bounds = bounds.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                              : bounds.getUnion ({ x, y, 1, 1 });
+            }
+        }
+
+        return bounds;
+    }
+
     struct KnobColours
     {
         juce::Colour ring, pointer;
@@ -216,6 +240,127 @@ TEST (LookAndFeelCustomPopup, InactiveItemFadesItsTick)
     EXPECT_NEAR (brightestTickPixel (false), 0.3 * 255.0, 6.0);
 }
 
+// The icon area is cut from a strip of 5/4 of the row's height; at ordinary row
+// heights the 12-px inset alone would leave dots, so it never drops below a
+// square of 60 % of the row, centred in the strip.
+TEST (LookAndFeelCustomPopup, TickAndIconAreLargeEnoughToSeeAtEveryRowHeight)
+{
+    LookAndFeelCustom lf;
+
+    juce::Image white (juce::Image::ARGB, 64, 64, true);
+    white.clear (white.getBounds(), juce::Colours::white);
+    juce::DrawableImage icon (white);
+
+    struct Row
+    {
+        int height;
+        float iconSide;        // a square icon's drawn size
+        juce::Point<float> centre; // of the strip
+    };
+
+    const Row rows[] = {
+        { 22, 13.2f, { 13.5f, 11.0f } },  // JUCE's default row: the strip would leave nothing
+        { 28, 16.8f, { 17.0f, 14.0f } },  // our menus' rows: 8 x 2 px without the floor
+        { 40, 24.0f, { 24.5f, 20.0f } },  // 23 x 14 after the inset, raised to 24 x 24
+        { 80, 54.0f, { 49.5f, 40.0f } },  // large enough: the inset of 12 alone decides
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE ("row height " + std::to_string (row.height));
+        const auto h = row.height;
+
+        const auto paint = [&] (const juce::Drawable* itemIcon, bool ticked) {
+            return paintToImage (200, h, black, [&] (juce::Graphics& g) {
+                lf.drawPopupMenuItem (g, { 0, 0, 200, h }, false, true, false, ticked, false, {}, {}, itemIcon, nullptr);
+            });
+        };
+
+        // Edges are smoothed, so the white icon's size and centre are read from
+        // its brightness summed along the row and the column through the centre.
+        const auto image = paint (&icon, false);
+        const auto cx = (int) row.centre.x, cy = (int) row.centre.y;
+        float width = 0.0f, height = 0.0f, xMoment = 0.0f, yMoment = 0.0f;
+
+        for (int x = 0; x < 100; ++x)
+        {
+            const auto c = image.getPixelAt (x, cy).getFloatRed();
+            width += c;
+            xMoment += c * ((float) x + 0.5f);
+        }
+
+        for (int y = 0; y < h; ++y)
+        {
+            const auto c = image.getPixelAt (cx, y).getFloatRed();
+            height += c;
+            yMoment += c * ((float) y + 0.5f);
+        }
+
+        EXPECT_NEAR (width, row.iconSide, 0.5f) << "icon width";
+        EXPECT_NEAR (height, row.iconSide, 0.5f) << "icon height";
+        EXPECT_NEAR (xMoment / width, row.centre.x, 0.5f) << "icon centre";
+        EXPECT_NEAR (yMoment / height, row.centre.y, 0.5f) << "icon centre";
+
+        // The tick keeps its proportions: its longer side fills the area's.
+        const auto tickInk = inkBounds (paint (nullptr, true), black, { 0, 0, 200, h }).toFloat();
+        EXPECT_GE (juce::jmax (tickInk.getWidth(), tickInk.getHeight()), 0.6f * (float) h - 1.5f) << "tick";
+        EXPECT_NEAR (tickInk.getCentreX(), row.centre.x, 1.5f) << "tick centre";
+        EXPECT_NEAR (tickInk.getCentreY(), row.centre.y, 1.5f) << "tick centre";
+    }
+}
+
+// Where the sub-menu arrow and a section header's text land, and in which colour.
+TEST (LookAndFeelCustomPopup, ArrowAndSectionHeaderLandInTheirPlaces)
+{
+    PaletteGuard guard;
+    LookAndFeelCustom lf;
+
+    // The arrow's strip is three arrow heights wide, cut from the right of the
+    // item's inner area (200 x 30 less 1 px all round); the arrow starts at its left.
+    const auto arrowH = 0.6f * lf.getPopupMenuFont().getAscent();
+    const auto arrowX = 199.0f - (float) (3 * (int) arrowH);
+
+    struct Row
+    {
+        const char* name;
+        int height;
+        std::function<void (juce::Graphics&)> paint;
+        juce::Rectangle<float> inkWithin; // the ink must lie inside and start at its left
+        juce::Colour ink;
+    };
+
+    const Row rows[] = {
+        { "sub-menu arrow", 30, [&] (juce::Graphics& g) {
+              lf.drawPopupMenuItem (g, { 0, 0, 200, 30 }, false, true, false, false, true, {}, {}, nullptr, nullptr);
+          },
+          { arrowX, 15.0f - arrowH / 2.0f, 0.6f * arrowH, arrowH }, lf.findColour (juce::PopupMenu::textColourId) },
+        { "section header: bottom-left in the top 80 %, text colour", 40, [&] (juce::Graphics& g) {
+              lf.drawPopupMenuSectionHeader (g, { 0, 0, 200, 40 }, "HHH");
+          },
+          { 12.0f, 0.0f, 88.0f, 32.0f }, Palette::textColour },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto image = paintToImage (200, row.height, black, row.paint);
+        const auto ink = inkBounds (image, black, image.getBounds());
+
+        ASSERT_FALSE (ink.isEmpty());
+        EXPECT_TRUE (row.inkWithin.expanded (1.0f).contains (ink.toFloat())) << ink.toString() << " outside " << row.inkWithin.toString();
+        EXPECT_LE ((float) ink.getX(), row.inkWithin.getX() + 2.0f) << "starts at the left";
+
+        juce::Colour brightest = black;
+
+        for (int y = ink.getY(); y < ink.getBottom(); ++y)
+            for (int x = ink.getX(); x < ink.getRight(); ++x)
+                if (image.getPixelAt (x, y).getPerceivedBrightness() > brightest.getPerceivedBrightness())
+                    brightest = image.getPixelAt (x, y);
+
+        EXPECT_TRUE (coloursNear (brightest, row.ink, 6));
+    }
+}
+
 TEST (LookAndFeelCustomPopup, SeparatorIsADarkRowOverALightOne)
 {
     LookAndFeelCustom lf;
@@ -254,6 +399,19 @@ TEST (LookAndFeelCustom, SurfacesUseTheirPaletteColours)
               lf.drawComboBox (g, 100, 40, false, 0, 0, 100, 40, box);
           },
           { 50, 20 }, grey },
+        { "text editor outline keeps the rounded corner", [&] (juce::Graphics& g) { lf.drawTextEditorOutline (g, 100, 40, editor); },
+          { 0, 0 }, grey },
+        { "call-out box in the panel colour", [&] (juce::Graphics& g) {
+              juce::Component parent, content;
+              parent.setSize (400, 400);
+              content.setSize (40, 40);
+              juce::CallOutBox box (content, { 200, 200, 10, 10 }, &parent);
+              juce::Path outline;
+              outline.addRoundedRectangle (10.0f, 10.0f, 80.0f, 20.0f, 4.0f);
+              juce::Image cache;
+              lf.drawCallOutBoxBackground (box, g, outline, cache);
+          },
+          { 50, 20 }, Palette::panelColour },
     };
 
     for (const auto& row : rows)
@@ -263,8 +421,33 @@ TEST (LookAndFeelCustom, SurfacesUseTheirPaletteColours)
         EXPECT_TRUE (coloursNear (image.getPixelAt (row.at.x, row.at.y), row.expected));
     }
 
+}
+
+TEST (LookAndFeelCustom, FontHeightsAndCornerSizes)
+{
+    LookAndFeelCustom lf;
+    juce::TextButton button;
     juce::ComboBox box;
-    EXPECT_FLOAT_EQ (lf.getComboBoxFont (box).getHeight(), 24.0f);
+    juce::Component parent, content;
+    parent.setSize (400, 400);
+    content.setSize (40, 40);
+    const juce::CallOutBox callOut (content, { 200, 200, 10, 10 }, &parent);
+
+    struct Row
+    {
+        const char* name;
+        float actual, expected;
+    };
+
+    const Row rows[] = {
+        { "button text, 20-px button: 0.6 of its height", lf.getTextButtonFont (button, 20).getHeight(), 12.0f },
+        { "button text, 100-px button: capped", lf.getTextButtonFont (button, 100).getHeight(), 18.0f },
+        { "combo box", lf.getComboBoxFont (box).getHeight(), 24.0f },
+        { "call-out box corner", lf.getCallOutBoxCornerSize (callOut), 20.0f },
+    };
+
+    for (const auto& row : rows)
+        EXPECT_FLOAT_EQ (row.actual, row.expected) << row.name;
 }
 
 // Nothing may hold on to a colour: the next paint after a palette change shows it.

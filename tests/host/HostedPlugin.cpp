@@ -24,7 +24,7 @@ namespace host_testing
         return *types[0];
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate, int blockSize)
+    std::unique_ptr<juce::AudioPluginInstance> createBuiltPlugin (double sampleRate, int blockSize)
     {
         juce::VST3PluginFormat format;
         juce::String error;
@@ -33,14 +33,26 @@ namespace host_testing
         if (instance == nullptr)
             throw std::runtime_error ("could not load the plug-in: " + error.toStdString());
 
+        return instance;
+    }
+
+    void prepareHosted (juce::AudioPluginInstance& instance, double sampleRate, int blockSize)
+    {
+        instance.prepareToPlay (sampleRate, blockSize);
+        // The plug-in reports its latency through the host context, which JUCE
+        // delivers on the message thread.
+        testing_support::pumpMessages();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRate, int blockSize)
+    {
+        auto instance = createBuiltPlugin (sampleRate, blockSize);
+
         juce::AudioProcessor::BusesLayout stereo;
         stereo.inputBuses.add (juce::AudioChannelSet::stereo());
         stereo.outputBuses.add (juce::AudioChannelSet::stereo());
         instance->setBusesLayout (stereo);
-        instance->prepareToPlay (sampleRate, blockSize);
-        // The plug-in reports its latency through the host context, which JUCE
-        // delivers on the message thread.
-        testing_support::pumpMessages();
+        prepareHosted (*instance, sampleRate, blockSize);
         return instance;
     }
 } // namespace host_testing

@@ -106,6 +106,39 @@ TEST (Vst3AudioRoad, LimitsToTheCeilingWithExactlyTheReportedLatency)
     }
 }
 
+TEST (Vst3AudioRoad, AFreshInstanceOffersActiveStereoBusesAndPassesAudio)
+{
+    // A host that honours the buses' default-active flag touches no layout
+    // before it plays; whatever the plug-in declares is what it gets.
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr int latency = 240;
+    auto plugin = createBuiltPlugin (rate, blockSize);
+
+    for (const bool isInput : { true, false })
+    {
+        SCOPED_TRACE (isInput ? "input" : "output");
+        ASSERT_EQ (plugin->getBusCount (isInput), 1);
+        const auto* bus = plugin->getBus (isInput, 0);
+        EXPECT_EQ (bus->getName(), isInput ? "Input" : "Output");
+        EXPECT_TRUE (bus->isEnabled());
+        EXPECT_EQ (bus->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    }
+
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
+
+    // DryWet 0: the output is the input, exactly the latency late; a plug-in
+    // that saw no channels would leave the buffer as it came.
+    prepareHosted (*plugin, rate, blockSize);
+    set (*plugin, dryWet, 0.0f);
+    const auto input = sineAt (-20.0f, 1000.0, rate, (int) rate);
+    const auto output = render (*plugin, input, blockSize);
+
+    for (int i = (int) rate / 2; i < (int) rate; ++i)
+        ASSERT_NEAR (output[(size_t) i], input[(size_t) (i - latency)], 1.0e-6f) << i;
+}
+
 TEST (Vst3AudioRoad, AutomationNeverGivesNanOrPassesTheCeiling)
 {
     constexpr double rate = 48000.0;

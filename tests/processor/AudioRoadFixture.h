@@ -20,8 +20,6 @@ protected:
 
     void SetUp() override
     {
-        // As a host does: JUCE's default buses start disabled.
-        processor->enableAllBuses();
         prepare (rate, maxBlock);
     }
 

@@ -3,6 +3,7 @@
 #include "processor/ValueTreeHandler.h"
 #include "support/BareProcessor.h"
 #include "support/MessageLoop.h"
+#include "support/Watchdog.h"
 
 #include <sys/stat.h>
 
@@ -199,6 +200,10 @@ TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
     } rows[] = {
         { "DOCTYPE naming another file", "<?xml version=\"1.0\"?><!DOCTYPE Tolvane SYSTEM \"" + secret.getFullPathName() + "\"><Tolvane><PARAM id=\"Release\" value=\"&rel;\"/></Tolvane>", unreadableTitle, {} },
         { "DOCTYPE naming /dev/zero", "<?xml version=\"1.0\"?><!DOCTYPE Tolvane SYSTEM \"/dev/zero\"><Tolvane><PARAM id=\"Release\" value=\"&rel;\"/></Tolvane>", unreadableTitle, {} },
+        // JUCE's reader loops for ever on a processing instruction followed by text.
+        { "processing instruction and text", "<Tolvane><?x?>y<PARAM id=\"Release\" value=\"500\"/></Tolvane>", unreadableTitle, {} },
+        { "processing instruction after the declaration", "<?xml version=\"1.0\"?><?x a?><Tolvane><PARAM id=\"Release\" value=\"500\"/></Tolvane>", unreadableTitle, {} },
+        { "declaration never closed", "<?xml version=\"1.0\"<Tolvane><PARAM id=\"Release\" value=\"500\"/></Tolvane>", unreadableTitle, {} },
         { "self-referencing entity", "<!DOCTYPE Tolvane [<!ENTITY aa \"&aa;&aa;\">]><Tolvane><PARAM id=\"Release\" value=\"&aa;\"/></Tolvane>", unreadableTitle, {} },
         { "one byte over 1 MiB", valid + juce::String::repeatedString (" ", (1 << 20) + 1 - (int) valid.getNumBytesAsUTF8()), unreadableTitle, {} },
         { "deep nesting", deepNesting, unreadableTitle, {} },
@@ -225,7 +230,10 @@ TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
         const auto modifiedBefore = file.getLastModificationTime();
         warnings.clear();
 
-        EXPECT_FALSE (presets.loadPreset (file));
+        {
+            const testing_support::Watchdog watchdog (std::chrono::seconds (20), "loading " + file.getFullPathName().toStdString());
+            EXPECT_FALSE (presets.loadPreset (file));
+        }
 
         ASSERT_EQ (warnings.size(), 1u);
         EXPECT_EQ (warnings[0].title, title);
@@ -252,11 +260,21 @@ TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
         writeBytes (file, junk.getData(), junk.getSize());
         check (file, unreadableTitle, {});
     }
+
+    // Bytes that no juce::String can carry.
+    using namespace std::string_literals;
+    const std::pair<const char*, std::string> byteRows[] = {
+        { "invalid UTF-8", "<Tolvane><PARAM id=\"Release\" value=\"5\xe9\"/></Tolvane>" },
+        // The lead byte of a four-byte sequence as the last byte of the file.
+        { "broken UTF-8 at the end", presetXml ({ { "Release", "500" } }).toStdString() + "\xf0" },
+        { "zero byte inside", "<Tolvane><PARAM id=\"Release\" value=\"500\"/>\0</Tolvane>"s },
+    };
+
+    for (const auto& [name, bytes] : byteRows)
     {
-        SCOPED_TRACE ("invalid UTF-8");
-        const auto file = root.getChildFile ("Latin1.brn");
-        const char bytes[] = "<Tolvane><PARAM id=\"Release\" value=\"5\xe9\"/></Tolvane>";
-        writeBytes (file, bytes, sizeof (bytes) - 1);
+        SCOPED_TRACE (name);
+        const auto file = root.getChildFile ("Bytes.brn");
+        writeBytes (file, bytes.data(), bytes.size());
         check (file, unreadableTitle, {});
     }
 
@@ -273,6 +291,53 @@ TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
         EXPECT_TRUE (warnings.empty());
         EXPECT_EQ (snapshot(), before);
     }
+}
+
+TEST_F (PresetFixture, MultibytePresetsAreReadToTheirLastByteAndNoFurther)
+{
+    // Each read reuses memory that may still hold the previous, longer file: a
+    // reader that counted characters instead of bytes would run on into it, and
+    // there find the end that the cut file lacks.
+    const auto euros = [] (int count) { return juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), count); };
+    const auto longer = presetXml ({ { "Release", "700" }, { "Drive", "0.25" } }, "Name=\"" + euros (40) + "\"");
+    const auto shorter = presetXml ({ { "Release", "300" } }, "Name=\"" + juce::String::fromUTF8 ("Gr\xc3\xb6\xc3\x9f" "e \xf0\x9f\x98\x80") + "\"");
+    ASSERT_TRUE (longer.endsWith ("</Tolvane>\n"));
+
+    const auto longFile = root.getChildFile ("Long.brn");
+    const auto shortFile = root.getChildFile ("Short.brn");
+    const auto cutFile = root.getChildFile ("Cut.brn");
+    writeText (longFile, longer);
+    writeText (shortFile, shorter);
+    writeText (cutFile, longer.dropLastCharacters (11));
+
+    auto& presets = makeManager();
+    ASSERT_TRUE (presets.loadPreset (longFile));
+    EXPECT_NEAR (value ("Release"), 700.0f, 0.001f);
+    ASSERT_TRUE (presets.loadPreset (shortFile));
+    EXPECT_NEAR (value ("Release"), 300.0f, 0.001f);
+
+    ASSERT_TRUE (presets.loadPreset (longFile));
+    EXPECT_FALSE (presets.loadPreset (cutFile));
+    ASSERT_EQ (warnings.size(), 1u);
+    EXPECT_EQ (warnings[0].title, unreadableTitle);
+    EXPECT_EQ (presets.getCurrentPresetPath(), longFile);
+    EXPECT_NEAR (value ("Release"), 700.0f, 0.001f);
+
+    // At the size limit, nearly all three-byte characters, after a file of
+    // non-zero bytes one past the limit: read by characters, this one would
+    // run past the end of the reading buffer.
+    const auto overLimit = root.getChildFile ("Over.brn");
+    writeText (overLimit, juce::String::repeatedString ("x", (1 << 20) + 1));
+    EXPECT_FALSE (presets.loadPreset (overLimit));
+
+    auto big = presetXml ({ { "Release", "250" } }, "Name=\"\"");
+    const auto room = (1 << 20) - (int) big.getNumBytesAsUTF8();
+    big = big.replace ("Name=\"\"", "Name=\"" + euros (room / 3) + juce::String::repeatedString ("x", room % 3) + "\"");
+    ASSERT_EQ ((int) big.getNumBytesAsUTF8(), 1 << 20);
+    const auto bigFile = root.getChildFile ("Big.brn");
+    writeText (bigFile, big);
+    EXPECT_TRUE (presets.loadPreset (bigFile));
+    EXPECT_NEAR (value ("Release"), 250.0f, 0.001f);
 }
 
 TEST_F (PresetFixture, LoadAndInitializeBothLeaveNoUndoHistory)

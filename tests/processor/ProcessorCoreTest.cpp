@@ -50,7 +50,6 @@ TEST_F (ProcessorCoreTest, BypassPlaysTheDryInputDelayedByTheLatencyAndFreezesTh
     {
         SCOPED_TRACE (way == Bypass::wrapper ? "wrapper bypass" : "BypassSwitch");
         processor = std::make_unique<VoduveroDAVE11AudioProcessor>();
-        processor->enableAllBuses();
         prepare (rate, maxBlock);
 
         auto block = sineBlock (2, 0, maxBlock);
@@ -342,7 +341,6 @@ TEST (ProcessorCoreLifetime, CreatePrepareDestroyAtOnce)
 TEST (ProcessorCoreThreads, StateSavedAndRestoredWhileTheAudioRuns)
 {
     VoduveroDAVE11AudioProcessor processor;
-    processor.enableAllBuses();
     processor.prepareToPlay (48000.0, 128);
     auto& core = *processor.getCore();
     std::atomic<bool> done { false };

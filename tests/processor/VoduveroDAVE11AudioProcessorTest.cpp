@@ -85,9 +85,14 @@ TEST (ProcessorIdentity, FixedAnswers)
     EXPECT_EQ (processor.getBusCount (false), 1);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), "Input");
     EXPECT_EQ (processor.getBus (false, 0)->getName(), "Output");
-    // JUCE's default buses: stereo, left for the host to enable.
-    EXPECT_EQ (processor.getBus (true, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
-    EXPECT_EQ (processor.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+    // Stereo and active from the start: hosts that honour the default-active
+    // flag send audio without asking for a layout first.
+    for (const bool isInput : { true, false })
+    {
+        EXPECT_EQ (processor.getBus (isInput, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+        EXPECT_TRUE (processor.getBus (isInput, 0)->isEnabledByDefault());
+        EXPECT_EQ (processor.getChannelCountOfBus (isInput, 0), 2);
+    }
     EXPECT_EQ (processor.getLatencySamples(), 0); // only prepareToPlay sets it
 }
 

@@ -4,12 +4,18 @@
 //   xvfb-run -a tolvane_screenshot <view> [<output.png>] [--palette <0..4>]
 //
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
-// and font), editor (the plug-in's editor as a host opens it). The output
-// defaults to ./tolvane-<view>.png.
+// and font), knobunits (knob units at rest and hovered, number boxes with and
+// without focus), meters (the Headroom and Ceiling level widgets with moving
+// levels), gain-loudness (the gain circle, the gain-reduction history and the
+// loudness readout), editor (the plug-in's editor as a host opens it). The
+// output defaults to ./tolvane-<view>.png.
 
 #include "X11WindowCapture.h"
 
 #include "ControlsGallery.h"
+#include "GainLoudnessGallery.h"
+#include "KnobUnitGallery.h"
+#include "MetersGallery.h"
 #include "PresetBarGallery.h"
 #include "ResourcesGallery.h"
 
@@ -74,9 +80,21 @@ namespace
         {
             content = std::make_unique<ControlsGallery>();
         }
+        else if (view == "knobunits")
+        {
+            content = std::make_unique<KnobUnitGallery>();
+        }
         else if (view == "resources")
         {
             content = std::make_unique<ResourcesGallery>();
+        }
+        else if (view == "gain-loudness")
+        {
+            content = std::make_unique<GainLoudnessGallery>();
+        }
+        else if (view == "meters")
+        {
+            content = std::make_unique<MetersGallery>();
         }
         else if (view == "presetbar") // the preset bar showing a two-line name, its menu open
         {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace
 {
     void fill (juce::ComboBox& box, int items)
@@ -34,6 +36,8 @@ TEST (ComboBoxWrapper, LaysButtonsOutInARowOrAColumn)
         { "row", 300, 40, 3, 0.0f, 0.0f, { R (0, 0, 100, 40), R (100, 0, 100, 40), R (200, 0, 100, 40) } },
         { "row with a reserve, centred", 300, 40, 3, 30.0f, 0.0f, { R (15, 0, 90, 40), R (105, 0, 90, 40), R (195, 0, 90, 40) } },
         { "square cells become 36 x 36", 120, 40, 3, 0.0f, 0.0f, { R (6, 2, 36, 36), R (42, 2, 36, 36), R (78, 2, 36, 36) } },
+        { "square cells too wide for the row wrap onto centred lines", 90, 30, 3, 0.0f, 0.0f,
+          { R (9, -21, 36, 36), R (45, -21, 36, 36), R (27, 15, 36, 36) } },
         { "column", 40, 300, 3, 0.0f, 0.0f, { R (0, 0, 40, 100), R (0, 100, 40, 100), R (0, 200, 40, 100) } },
         { "column with a reserve", 40, 300, 2, 10.0f, 100.0f, { R (5, 50, 30, 100), R (5, 150, 30, 100) } },
     };
@@ -110,6 +114,34 @@ TEST (ComboBoxWrapper, SelectionInTheBoxTurnsOneButtonOnWithoutClicking)
 
     for (int i = 0; i < 3; ++i)
         wrapper.getButton (i)->removeListener (&counter);
+}
+
+// The box can end up holding items that no button stands for (items added after
+// the wrapper was built): selecting one of them, or nothing, leaves every button off.
+TEST (ComboBoxWrapper, IdsWithoutAButtonLeaveAllOff)
+{
+    juce::ComboBox box;
+    fill (box, 3);
+    ComboBoxWrapper wrapper (box);
+
+    const int foreignIds[] = { 0, -1, INT_MIN, INT_MAX, 4 };
+
+    for (auto id : foreignIds)
+        if (id != 0)
+            box.addItem ("Foreign " + juce::String (id), id);
+
+    for (auto id : foreignIds)
+    {
+        SCOPED_TRACE (id);
+        box.setSelectedId (2, juce::sendNotificationSync);
+        ASSERT_TRUE (wrapper.getButton (1)->getToggleState());
+
+        box.setSelectedId (id, juce::sendNotificationSync);
+        ASSERT_EQ (box.getSelectedId(), id);
+
+        for (int i = 0; i < wrapper.getNumButtons(); ++i)
+            EXPECT_FALSE (wrapper.getButton (i)->getToggleState()) << "button " << i;
+    }
 }
 
 TEST (ComboBoxWrapper, ClickingAButtonSelectsItsItem)

@@ -67,6 +67,13 @@ TEST (IconButton, AppearanceByState)
               b.setToggleState (true, juce::dontSendNotification);
           },
           red, blue },
+        { "on, translucent on-background: the disc is filled twice", [&] (IconButton& b, juce::Component&) {
+              b.showToggleState = true;
+              b.setOnColour (red);
+              b.onBackgroundColour = blue.withAlpha ((juce::uint8) 0x80);
+              b.setToggleState (true, juce::dontSendNotification);
+          },
+          red, over (over (black, blue.withAlpha ((juce::uint8) 0x80)), blue.withAlpha ((juce::uint8) 0x80)) },
         { "on but not shown", [&] (IconButton& b, juce::Component&) {
               b.setOnColour (red);
               b.onBackgroundColour = blue;
@@ -167,23 +174,28 @@ TEST (IconButton, EmptyIconStillDrawsTheOutline)
 
 TEST (IconButton, IndicatorModeMarksDownAndOnInsteadOfTheDisc)
 {
+    // A translucent icon colour shows the half-alpha mark under the full one.
+    const auto translucentGrey = grey.withAlpha ((juce::uint8) 0x80);
+
     struct Row
     {
         bool down, on;
-        juce::Colour centre;
+        juce::Colour iconColour, centre;
     };
 
     const Row rows[] = {
-        { false, false, black },
-        { true, false, over (black, grey.withAlpha ((juce::uint8) 0x80)) },
-        { false, true, grey },
-        { true, true, grey },
+        { false, false, grey, black },
+        { true, false, grey, over (black, grey.withAlpha ((juce::uint8) 0x80)) },
+        { false, true, grey, grey },
+        { true, true, grey, grey },
+        { false, true, translucentGrey, over (black, translucentGrey) },
+        { true, true, translucentGrey, over (over (black, translucentGrey), translucentGrey) },
     };
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (juce::String (row.down ? "down" : "up") + (row.on ? ", on" : ", off"));
-        IconButton button (IconShape(), 1.0f);
+        SCOPED_TRACE (juce::String (row.down ? "down" : "up") + (row.on ? ", on" : ", off") + ", icon " + describe (row.iconColour));
+        IconButton button (IconShape(), 1.0f, row.iconColour);
         button.setSize (40, 40);
         button.indicatorMode = true;
         button.onBackgroundColour = juce::Colours::white;
@@ -241,22 +253,28 @@ TEST (ToggleControl, TogglesAndShowsTheOnColour)
 // The main window's menu button: the embedded menu icon at half size, never toggling.
 TEST (ToggleControl, MenuButtonNeverStaysOn)
 {
-    ToggleControl menuButton (IconShape (EmbeddedResources::getMenuIconPath(), IconShape::fill, 1.0f), 0.5f,
-                              juce::Colour (0xfffc373f));
-    menuButton.reset();
-    menuButton.setClickingTogglesState (false);
-    menuButton.setSize (40, 40);
+    const auto accent = juce::Colour (0xfffc373f);
+    auto menuButton = ToggleControl::createMenuButton (accent);
+    ASSERT_NE (menuButton, nullptr);
+    menuButton->setSize (40, 40);
+    EXPECT_FALSE (menuButton->showHighlight);
+    EXPECT_EQ (menuButton->iconOnColour, accent);
 
     int clicks = 0;
-    menuButton.onClick = [&] { ++clicks; };
-    menuButton.triggerClick();
-    testing_support::pumpMessages();
+    menuButton->onClick = [&] { ++clicks; };
 
-    EXPECT_EQ (clicks, 1);
-    EXPECT_FALSE (menuButton.getToggleState());
+    for (int i = 0; i < 3; ++i)
+    {
+        menuButton->triggerClick();
+        testing_support::pumpMessages();
+        EXPECT_FALSE (menuButton->getToggleState()) << "after click " << i + 1;
+    }
 
-    // The middle bar runs through the centre; the fitted icon is 20 px wide.
-    const auto pixels = paintAndSample (menuButton);
+    EXPECT_EQ (clicks, 3);
+
+    // The middle bar runs through the centre in grey, never in the on-colour;
+    // the fitted icon is 20 px wide, so the disc area stays clear.
+    const auto pixels = paintAndSample (*menuButton);
     EXPECT_TRUE (coloursNear (pixels.icon, grey));
     EXPECT_TRUE (coloursNear (pixels.disc, black));
 }

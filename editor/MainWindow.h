@@ -1,0 +1,101 @@
+#pragma once
+
+#include "LookAndFeelCustom.h"
+#include "MainPanel.h"
+#include "controls/ToggleControl.h"
+#include "presets/InfoLine.h"
+#include "presets/PresetComponentSimple.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class ProcessorCore;
+
+/** The whole face of the plug-in, always laid out at 820 x 512; the editor
+    scales it to its own size. It owns the main panel, the preset bar, the About
+    button and the menu button, the window-wide look-and-feel, the settings file
+    that keeps the colour palette, the Undo and Redo commands and the 16 ms timer
+    that drives the meters. Message thread only.
+*/
+class MainWindow : public juce::Component
+    , public juce::DragAndDropContainer
+    , public juce::ApplicationCommandTarget
+    , private juce::Timer
+{
+public:
+    explicit MainWindow (ProcessorCore& core);
+    ~MainWindow() override;
+
+    static constexpr int logicalWidth = 820;
+    static constexpr int logicalHeight = 512;
+
+    enum CommandIDs
+    {
+        undoCommand = 1,
+        redoCommand = 2
+    };
+
+    /** The key in the settings file that holds the palette index. */
+    static constexpr const char* paletteKey = "UI_PALETTE";
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override {}
+    void mouseDown (const juce::MouseEvent&) override {}
+    void mouseUp (const juce::MouseEvent&) override {}
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics&) override {}
+    /** Swallowed: modifier changes are nothing the host's window needs to hear of. */
+    void modifierKeysChanged (const juce::ModifierKeys&) override {}
+    void resized() override;
+
+    //==============================================================================
+    /** Ends the command chain here. Returning this window would make JUCE walk
+        the chain in a circle and stop at its recursion check. */
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    /** Undo and Redo report success even when there was nothing to undo or redo. */
+    bool perform (const InvocationInfo& info) override;
+
+    //==============================================================================
+    /** Opens the main menu under the menu button. */
+    void showMainMenu();
+
+    /** Applies the palette stored in the settings file. Only a whole number from
+        0 to 4 is taken as it is; anything else (missing, out of range, not a
+        number) applies palette 0 and stores 0, so a damaged file heals itself. */
+    void applyStoredPalette();
+
+    /** The palette index that a stored text stands for: the text itself when it
+        is a whole number from 0 to 4, else 0. */
+    static int paletteIndexFromText (const juce::String& text);
+
+    juce::ApplicationCommandManager& getCommandManager() noexcept { return commandManager; }
+    juce::ApplicationProperties& getSettings() noexcept { return settings; }
+    MainPanel& getMainPanel() noexcept { return mainPanel; }
+    PresetComponentSimple& getPresetBar() noexcept { return *presetBar; }
+    InfoLine& getInfoLine() noexcept { return infoLine; }
+    juce::Component& getAboutButton() noexcept { return aboutButton; }
+    ToggleControl& getMenuButton() noexcept { return *menuButton; }
+
+    /** One meter tick, as the timer runs it. */
+    void timerCallback() override;
+
+private:
+    ProcessorCore* core;
+    juce::TooltipWindow tooltipWindow { this, 500 };
+    // A stand-in for the About button, which is placed and sized here so that
+    // its own class only replaces it.
+    InfoLine infoLine;
+    MainPanel mainPanel;
+    std::unique_ptr<PresetComponentSimple> presetBar;
+    LookAndFeelCustom lookAndFeel;
+    juce::ApplicationProperties settings;
+    juce::Component aboutButton;
+    std::unique_ptr<ToggleControl> menuButton;
+    juce::ApplicationCommandManager commandManager;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** A number box's value text. Its editor takes at most five characters of
+    "-0123456789." and starts from the key that opened it (pendingNumberKey),
+    so the first typed digit replaces the old value rather than adding to it. */
+class CustomLabel : public juce::Label
+{
+public:
+    CustomLabel();
+    ~CustomLabel() override;
+
+protected:
+    juce::TextEditor* createEditorComponent() override;
+    /** Takes pendingNumberKey as the editor's text and empties it, so no later
+        editor, however it is opened, starts from a stale key. */
+    void editorShown (juce::TextEditor*) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomLabel)
+};

@@ -1,0 +1,4 @@
+#include "KnobSlider.h"
+
+KnobSlider::KnobSlider() = default;
+KnobSlider::~KnobSlider() = default;

@@ -1,0 +1,106 @@
+#include "NumberBox.h"
+
+juce::String pendingNumberKey;
+
+namespace
+{
+    constexpr double dragSensitivity = 0.1;
+    // Twenty times finer than a plain drag, for fine-tuning.
+    constexpr double fineDragSensitivity = 0.005;
+} // namespace
+
+NumberBox::NumberBox()
+{
+    setLookAndFeel (&lookAndFeel);
+    setColour (trackColourId, juce::Colour (0x00ffffff));
+    setSliderStyle (LinearBarVertical);
+    setTextBoxIsEditable (true);
+    setVelocityBasedMode (true);
+    setVelocityModeParameters (dragSensitivity, 1, 0.09, false, juce::ModifierKeys::ctrlAltCommandModifiers);
+    setRange (0.0, 100.0, 0.01);
+    setValue (50.0, juce::sendNotificationAsync);
+    setDoubleClickReturnValue (true, 50.0);
+    setWantsKeyboardFocus (true);
+    onValueChange = [this] { updateText(); };
+}
+
+NumberBox::~NumberBox()
+{
+    setLookAndFeel (nullptr);
+}
+
+void NumberBox::mouseEnter (const juce::MouseEvent&)
+{
+    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+}
+
+void NumberBox::mouseDown (const juce::MouseEvent& e)
+{
+    CustomSlider::mouseDown (e);
+    setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+}
+
+void NumberBox::mouseDrag (const juce::MouseEvent& e)
+{
+    if (isEnabled())
+        CustomSlider::mouseDrag (e);
+
+    // Ctrl is read per drag event, so pressing or releasing it mid-drag
+    // changes the speed from the next event on.
+    setVelocityModeParameters (e.mods.isCtrlDown() ? fineDragSensitivity : dragSensitivity,
+                               1, 0.1, false, juce::ModifierKeys::ctrlAltCommandModifiers);
+}
+
+void NumberBox::mouseUp (const juce::MouseEvent& e)
+{
+    CustomSlider::mouseUp (e);
+    // The drag hid the pointer and let it run unbounded; bring it back where
+    // the drag began. JUCE already gives this position in logical (scaled)
+    // screen coordinates.
+    auto source = e.source;
+    source.setScreenPosition (source.getLastMouseDownPosition());
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+}
+
+void NumberBox::paint (juce::Graphics& g)
+{
+    if (! (showFocusFrame && hasKeyboardFocus (true)))
+        return;
+
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto arm = 0.15f * juce::jmin (w, h);
+
+    juce::Path bracket;
+    bracket.startNewSubPath (0.0f, 0.0f);
+    bracket.lineTo (0.0f, arm);
+    bracket.startNewSubPath (0.0f, 0.0f);
+    bracket.lineTo (arm, 0.0f);
+
+    juce::Path frame;
+    const std::pair<juce::Point<float>, float> corners[] = {
+        { { 0.0f, 0.0f }, 0.0f },
+        { { w, 0.0f }, juce::MathConstants<float>::halfPi },
+        { { w, h }, juce::MathConstants<float>::pi },
+        { { 0.0f, h }, 1.5f * juce::MathConstants<float>::pi },
+    };
+
+    for (const auto& [corner, angle] : corners)
+        frame.addPath (bracket, juce::AffineTransform::rotation (angle).translated (corner));
+
+    // Centred on the edges: the outer half of each stroke is clipped away.
+    g.setColour (findColour (textBoxOutlineColourId));
+    g.strokePath (frame, juce::PathStrokeType (arm / 2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+
+bool NumberBox::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+
+    if (! ((code >= '0' && code <= '9') || code == '-'))
+        return false;
+
+    pendingNumberKey = juce::String::charToString (key.getTextCharacter());
+    showTextBox();
+    return true;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "CustomLookAndFeel.h"
+#include "CustomSlider.h"
+
+/** The last digit or minus sign typed into any number box, handed to the text
+    editor that the key opens. One per process, shared by every box and editor;
+    emptied as soon as an editor has taken it. Message thread only. */
+extern juce::String pendingNumberKey;
+
+/** The editor's numeric field: only the value text is shown. Dragging up or
+    down changes the value with a hidden pointer (20 times finer while Ctrl is
+    held); typing a digit or minus while it has focus opens its editor with that
+    character entered. Corner brackets frame it while it has keyboard focus.
+
+    Starts with range 0 to 100 (step 0.01) at 50, and a double-click or
+    Alt-click returns it to 50; its owner sets range, text and handlers.
+    Message thread only.
+*/
+class NumberBox : public CustomSlider
+{
+public:
+    NumberBox();
+    ~NumberBox() override;
+
+    void mouseEnter (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    /** Puts the pointer back where the button went down. */
+    void mouseUp (const juce::MouseEvent&) override;
+    /** Only the focus brackets; the value text is a child label. */
+    void paint (juce::Graphics&) override;
+    /** Takes '0' to '9' and '-' only; anything else is left to other handlers. */
+    bool keyPressed (const juce::KeyPress&) override;
+
+    /** The corner brackets are drawn while this is set and the box has focus. */
+    bool showFocusFrame = true;
+
+private:
+    // Declared after the slider base, so destroyed before it; the destructor
+    // detaches it first.
+    CustomLookAndFeel lookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NumberBox)
+};

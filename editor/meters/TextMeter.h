@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ValueHolder.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The number above a channel: the held maximum with two decimals while one
+    is held, else the latest level. Before its first level it reads -100.00,
+    the silence reading. Message thread only.
+*/
+class TextMeter : public juce::Component
+{
+public:
+    TextMeter();
+    ~TextMeter() override;
+
+    /** Non-finite reads as -100 dB. */
+    void setValue (float levelDb);
+
+    /** The text that the next paint draws. */
+    juce::String getText() const;
+
+    void paint (juce::Graphics&) override;
+
+    ValueHolder holder;
+
+private:
+    float current;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextMeter)
+};

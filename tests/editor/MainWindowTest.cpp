@@ -1,0 +1,286 @@
+#include "WindowTestSupport.h"
+
+#include "EditorTestSupport.h"
+#include "editor/ColourPalette.h"
+#include "editor/LinkLauncher.h"
+
+using namespace window_testing;
+
+namespace
+{
+    juce::String boundsText (juce::Rectangle<int> r) { return r.toString(); }
+} // namespace
+
+TEST (MainWindowLayout, ChildrenAtTheLogicalSize)
+{
+    OpenEditor e;
+    auto& w = e.window();
+
+    struct Row
+    {
+        const char* name;
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    };
+    const Row rows[] = {
+        { "presetBar", &w.getPresetBar(), { 236, 5, 348, 50 } },
+        { "mainPanel", &w.getMainPanel(), { 0, 68, 820, 470 } },
+        { "aboutButton", &w.getAboutButton(), { 660, 9, 150, 48 } },
+        { "infoLine", &w.getInfoLine(), { 0, 0, 348, 50 } },
+        { "menuButton", &w.getMenuButton(), { 10, 13, 40, 40 } },
+    };
+
+    EXPECT_EQ (boundsText (w.getBounds()), boundsText ({ 0, 0, 820, 512 }));
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        EXPECT_EQ (boundsText (row.child->getBounds()), boundsText (row.bounds));
+    }
+
+    EXPECT_EQ (w.getInfoLine().getParentComponent(), &w.getPresetBar());
+    EXPECT_FALSE (w.getInfoLine().isVisible());
+    EXPECT_FALSE (w.getMenuButton().getClickingTogglesState());
+}
+
+TEST (MainWindowLayout, ScaledByTransformAtOneAndAHalf)
+{
+    OpenEditor e;
+    e.editor->setSize (1230, 768);
+
+    EXPECT_FLOAT_EQ (e.core().uiScale, 1.5f);
+    EXPECT_TRUE (e.window().getTransform() == juce::AffineTransform::scale (1.5f));
+    EXPECT_EQ (boundsText (e.window().getBounds()), boundsText ({ 0, 0, 820, 512 }));
+    EXPECT_EQ (boundsText (e.window().getBoundsInParent()), boundsText ({ 0, 0, 1230, 768 }));
+
+    const auto snapshot = e.editor->createComponentSnapshot (e.editor->getLocalBounds());
+    EXPECT_EQ (snapshot.getWidth(), 1230);
+    EXPECT_EQ (snapshot.getHeight(), 768);
+    // The scaled window reaches the bottom-right corner: no unpainted strip.
+    EXPECT_TRUE (editor_testing::coloursNear (snapshot.getPixelAt (1228, 766), Palette::backgroundColour));
+}
+
+TEST (MainWindowLayout, HostResizesAreConstrainedToTheProportionAndLimits)
+{
+    OpenEditor e;
+
+    struct Row
+    {
+        juce::Rectangle<int> asked, got;
+    };
+    const Row rows[] = {
+        { { 0, 0, 100, 100 }, { 0, 0, 205, 128 } },
+        { { 0, 0, 2000, 300 }, { 0, 0, 1640, 1024 } },
+        { { 0, 0, 1230, 10 }, { 0, 0, 1230, 768 } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (boundsText (row.asked));
+        e.editor->setBoundsConstrained (row.asked);
+        EXPECT_EQ (boundsText (e.editor->getBounds()), boundsText (row.got));
+        EXPECT_FLOAT_EQ (e.core().uiScale, (float) row.got.getWidth() / 820.0f);
+    }
+}
+
+TEST (MainWindowLayout, ReopensAtTheLastLegalScale)
+{
+    OpenEditor e;
+    EXPECT_EQ (boundsText (e.editor->getBounds()), boundsText ({ 0, 0, 820, 512 }));
+
+    e.editor->setSize (1230, 768);
+    // On their way to a size some hosts pass through 0 x 0 or a huge size;
+    // neither may become the size of the next opening.
+    e.editor->setSize (0, 0);
+    e.editor->setSize (9000, 5620);
+    e.close();
+    e.open();
+    EXPECT_EQ (boundsText (e.editor->getBounds()), boundsText ({ 0, 0, 1230, 768 }));
+
+    // A scale that is not legal, however it got there, opens within the limits.
+    struct Row
+    {
+        float stored;
+        int width, height;
+    };
+    const Row rows[] = { { 0.0f, 205, 128 }, { 0.1f, 205, 128 }, { 7.0f, 1640, 1024 },
+                         { std::numeric_limits<float>::quiet_NaN(), 820, 512 }, { 0.5f, 410, 256 } };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.stored);
+        e.close();
+        e.core().uiScale = row.stored;
+        e.open();
+        EXPECT_EQ (e.editor->getWidth(), row.width);
+        EXPECT_EQ (e.editor->getHeight(), row.height);
+    }
+}
+
+TEST (MainWindowLayout, OnlyTheAaxWrapperGetsAResizeCorner)
+{
+    OpenEditor aax (juce::AudioProcessor::wrapperType_AAX);
+    OpenEditor vst3 (juce::AudioProcessor::wrapperType_VST3);
+
+    EXPECT_NE (aax.editor->resizableCorner, nullptr);
+    EXPECT_EQ (vst3.editor->resizableCorner, nullptr);
+    EXPECT_TRUE (aax.editor->isResizable());
+    EXPECT_TRUE (vst3.editor->isResizable());
+}
+
+//==============================================================================
+TEST (MainWindowPalette, StoredIndexIsAppliedOnlyWhenItIsAPaletteNumber)
+{
+    editor_testing::PaletteGuard restorePalette;
+    const auto file = settingsFile();
+
+    int launches = 0;
+    LinkLauncher::setHook ([&launches] (const juce::URL&) { ++launches; return true; });
+
+    struct Row
+    {
+        const char* stored; // nullptr: no settings file at all
+        int applied;
+        bool fileUntouched;
+    };
+    const Row rows[] = {
+        { nullptr, 0, false }, { "3", 3, true }, { "4", 4, true },     { "0", 0, true },
+        { "7", 0, false },     { "-2", 0, false }, { "abc", 0, false }, { "3abc", 0, false },
+        { "101", 0, false },   { "99999999999999999999", 0, false },   { "", 0, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.stored == nullptr ? "missing" : row.stored);
+
+        file.deleteFile();
+        if (row.stored != nullptr)
+        {
+            ASSERT_TRUE (file.getParentDirectory().createDirectory());
+            juce::XmlElement xml ("PROPERTIES");
+            auto* value = xml.createNewChildElement ("VALUE");
+            value->setAttribute ("name", MainWindow::paletteKey);
+            value->setAttribute ("val", row.stored);
+            ASSERT_TRUE (xml.writeTo (file));
+            // Older than any write the window could make.
+            file.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+        }
+
+        const auto bytesBefore = file.loadFileAsString();
+        const auto timeBefore = file.getLastModificationTime();
+
+        // A palette the stored index is not, so that applying it shows.
+        Palette::setPalette (row.applied == 1 ? 2 : 1);
+        {
+            OpenEditor e;
+            const auto applied = Palette::backgroundColour;
+            const auto accent = Palette::accentColour;
+            Palette::setPalette (row.applied);
+            EXPECT_EQ (applied, Palette::backgroundColour);
+            EXPECT_EQ (accent, Palette::accentColour);
+        }
+
+        ASSERT_TRUE (file.existsAsFile());
+        if (row.fileUntouched)
+        {
+            EXPECT_EQ (file.loadFileAsString(), bytesBefore);
+            EXPECT_EQ (file.getLastModificationTime(), timeBefore);
+        }
+        else
+        {
+            const auto xml = juce::parseXML (file);
+            ASSERT_NE (xml, nullptr);
+            const auto* value = xml->getChildByAttribute ("name", MainWindow::paletteKey);
+            ASSERT_NE (value, nullptr);
+            EXPECT_EQ (value->getStringAttribute ("val"), "0");
+        }
+    }
+
+    EXPECT_EQ (launches, 0);
+    LinkLauncher::setHook ({});
+}
+
+//==============================================================================
+TEST (MainWindowCommands, UndoAndRedoDescribedWithTheirKeys)
+{
+    OpenEditor e;
+    auto& w = e.window();
+
+    juce::Array<juce::CommandID> ids;
+    w.getAllCommands (ids);
+    EXPECT_EQ (ids, juce::Array<juce::CommandID> ({ 1, 2 }));
+    EXPECT_EQ (w.getNextCommandTarget(), nullptr);
+
+    struct Row
+    {
+        int id;
+        const char* name;
+        const char* description;
+        juce::KeyPress key;
+    };
+    const Row rows[] = {
+        { 1, "Undo", "Undo last operation", juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0) },
+        { 2, "Redo", "Redo last operation",
+          juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0) },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        juce::ApplicationCommandInfo info (row.id);
+        w.getCommandInfo (row.id, info);
+        EXPECT_EQ (info.shortName, row.name);
+        EXPECT_EQ (info.description, row.description);
+        EXPECT_EQ (info.categoryName, "Menu");
+        EXPECT_EQ (info.flags, 0);
+        ASSERT_EQ (info.defaultKeypresses.size(), 1);
+        EXPECT_EQ (info.defaultKeypresses[0], row.key);
+    }
+
+    juce::ApplicationCommandInfo other (3);
+    w.getCommandInfo (3, other);
+    EXPECT_TRUE (other.shortName.isEmpty());
+    EXPECT_FALSE (w.perform (juce::ApplicationCommandTarget::InvocationInfo (3)));
+}
+
+TEST (MainWindowCommands, CtrlZUndoesAndCtrlShiftZRedoesAParameterChange)
+{
+    OpenEditor e;
+    e.showWithFocus();
+    ASSERT_TRUE (e.window().hasKeyboardFocus (true));
+
+    auto* drive = e.apvts().getParameter ("Drive");
+    const auto before = drive->getValue();
+    // What a knob's attachment does; the parameter state files the change with
+    // the undo manager on its next flush.
+    drive->beginChangeGesture();
+    drive->setValueNotifyingHost (0.8f);
+    drive->endChangeGesture();
+    testing_support::pumpMessages (150);
+    ASSERT_NEAR (drive->getValue(), 0.8f, 1e-6f);
+
+    auto* peer = e.editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    const juce::KeyPress ctrlZ ('z', juce::ModifierKeys::ctrlModifier, 0);
+    const juce::KeyPress ctrlShiftZ ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+
+    EXPECT_TRUE (peer->handleKeyPress (ctrlZ));
+    EXPECT_NEAR (drive->getValue(), before, 1e-6f);
+
+    EXPECT_TRUE (peer->handleKeyPress (ctrlShiftZ));
+    EXPECT_NEAR (drive->getValue(), 0.8f, 1e-6f);
+
+    // Nothing left to redo: the command still reports that it was handled.
+    EXPECT_TRUE (e.window().getCommandManager().invokeDirectly (MainWindow::redoCommand, false));
+    e.core().valueTreeHandler->undoManager.clearUndoHistory();
+    EXPECT_TRUE (e.window().getCommandManager().invokeDirectly (MainWindow::undoCommand, false));
+    EXPECT_NEAR (drive->getValue(), 0.8f, 1e-6f);
+}
+
+TEST (MainWindowTimer, RestoredStateIsTakenOnce)
+{
+    OpenEditor e;
+    e.core().stateRestored = true;
+    e.window().timerCallback();
+    EXPECT_FALSE (e.core().stateRestored.load());
+}

@@ -1,0 +1,258 @@
+#include "editor/controls/ParamPanel.h"
+#include "processor/ParameterLayout.h"
+#include "support/BareProcessor.h"
+#include "ControlsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace controls_testing;
+
+namespace
+{
+    struct ParameterState
+    {
+        testing_support::BareProcessor processor;
+        juce::UndoManager undoManager;
+        juce::AudioProcessorValueTreeState apvts { processor, &undoManager, "PARAMETERS", createParameterLayout() };
+
+        float value (const char* id) { return apvts.getRawParameterValue (id)->load(); }
+    };
+
+    struct ParameterWrites : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++writes; }
+        void parameterGestureChanged (int, bool) override {}
+        int writes = 0;
+    };
+
+    struct SliderChanges : juce::Slider::Listener
+    {
+        void sliderValueChanged (juce::Slider*) override { ++changes; }
+        int changes = 0;
+    };
+
+    struct VisibilityFlips : juce::ComponentListener
+    {
+        void componentVisibilityChanged (juce::Component&) override { ++flips; }
+        int flips = 0;
+    };
+
+    juce::String boxText (const ParamPanel& unit)
+    {
+        for (auto* child : unit.numberBox->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getText();
+
+        return "(no text box)";
+    }
+
+    void doubleClick (juce::Component& target)
+    {
+        const auto e = mouseEvent (target, { 10.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier, 2);
+        target.mouseDown (e);
+        target.mouseDoubleClick (e);
+        target.mouseUp (e);
+    }
+} // namespace
+
+TEST (ParamPanel, KnobAndNumberBoxMirrorEachOther)
+{
+    ParameterState state;
+    ParamPanel unit (state.apvts, "Release");
+    unit.setSize (77, 89);
+    auto* parameter = state.apvts.getParameter ("Release");
+
+    // Values travel through the float parameter, hence the tolerances.
+    EXPECT_NEAR (unit.numberBox->getValue(), 150.0, 1.0e-3);
+    EXPECT_EQ (boxText (unit), "150.00 ms") << "the box shows the knob's text with its unit";
+    testing_support::pumpMessages(); // the box's own start-up notification
+
+    ParameterWrites writes;
+    SliderChanges boxChanges;
+    parameter->addListener (&writes);
+    unit.numberBox->addListener (&boxChanges);
+
+    // What a drag or a typed entry does to the box.
+    unit.numberBox->setValue (1500.0, juce::sendNotificationSync);
+    testing_support::pumpMessages();
+
+    EXPECT_NEAR (unit.knob->getValue(), 1500.0, 1.0e-3);
+    EXPECT_NEAR (state.value ("Release"), 1500.0f, 1.0e-3f);
+    EXPECT_EQ (writes.writes, 1) << "one write, through the knob's attachment";
+    EXPECT_EQ (boxText (unit), "1.50 s");
+
+    // The host moves the parameter: knob and box follow, and the box sends
+    // nothing back.
+    writes = {};
+    boxChanges.changes = 0;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (400.0f));
+    testing_support::pumpMessages();
+
+    EXPECT_NEAR (unit.knob->getValue(), 400.0, 1.0e-3);
+    EXPECT_NEAR (unit.numberBox->getValue(), 400.0, 1.0e-3);
+    EXPECT_EQ (boxText (unit), "400.00 ms");
+    EXPECT_EQ (boxChanges.changes, 0) << "the knob updates the box silently";
+    EXPECT_EQ (writes.writes, 1) << "only the host's own write";
+
+    parameter->removeListener (&writes);
+    unit.numberBox->removeListener (&boxChanges);
+}
+
+TEST (ParamPanel, SetValueMovesTheKnobAndTheParameter)
+{
+    ParameterState state;
+    ParamPanel unit (state.apvts, "Type");
+    EXPECT_EQ (boxText (unit), "2.00 ") << "Type's unit is a blank";
+    testing_support::pumpMessages(); // the box's own start-up notification
+
+    SliderChanges boxChanges;
+    unit.numberBox->addListener (&boxChanges);
+
+    unit.setValue (3.0);
+    EXPECT_NEAR (unit.knob->getValue(), 3.0, 1.0e-6);
+    EXPECT_NEAR (unit.numberBox->getValue(), 3.0, 1.0e-6);
+    EXPECT_EQ (boxChanges.changes, 0);
+
+    testing_support::pumpMessages();
+    EXPECT_NEAR (state.value ("Type"), 3.0f, 1.0e-6f);
+    EXPECT_EQ (boxText (unit), "3.00 ");
+    EXPECT_EQ (boxChanges.changes, 0);
+    unit.numberBox->removeListener (&boxChanges);
+}
+
+TEST (ParamPanel, DoubleClickOnTheNumberBoxRestoresTheDefault)
+{
+    struct Row
+    {
+        const char* id;
+        double moved, defaultValue;
+    };
+
+    // Release and Clip (Atk) would take the box's own 50 if it were kept; the
+    // others have no 50 in their range.
+    const Row rows[] = {
+        { "Release", 1000.0, 150.0 }, { "Clip (Atk)", 75.0, 0.0 }, { "Type", 1.0, 2.0 },
+        { "Lookahead", 1.0, 3.0 },    { "DryWet", 0.25, 1.0 },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.id);
+        ParameterState state;
+        ParamPanel unit (state.apvts, row.id);
+        unit.setSize (77, 89);
+        unit.setValue (row.moved);
+        testing_support::pumpMessages();
+        ASSERT_NEAR (state.value (row.id), row.moved, 1.0e-3);
+
+        doubleClick (*unit.numberBox);
+        testing_support::pumpMessages();
+
+        EXPECT_NEAR (state.value (row.id), row.defaultValue, 1.0e-3);
+        EXPECT_NEAR (unit.knob->getValue(), row.defaultValue, 1.0e-3);
+        EXPECT_NEAR (unit.numberBox->getValue(), row.defaultValue, 1.0e-3);
+    }
+}
+
+TEST (ParamPanel, HoverShowsTheNumberBoxInPlaceOfTheCaption)
+{
+    ParameterState state;
+    ParamPanel unit (state.apvts, "Release");
+    unit.setSize (77, 89); // knob at (0, 12, 77, 77), caption and box at (6, 2, 65, 14)
+    OnScreen screen (unit);
+
+    ASSERT_TRUE (unit.caption->isVisible());
+    ASSERT_FALSE (unit.numberBox->isVisible());
+
+    VisibilityFlips flips;
+    unit.numberBox->addComponentListener (&flips);
+
+    struct Step
+    {
+        const char* name;
+        juce::Point<float> pointer;
+        bool boxShown;
+        int flipsSoFar;
+    };
+
+    const Step steps[] = {
+        { "onto the knob", { 38.0f, 50.0f }, true, 1 },
+        { "on to the number box", { 38.0f, 8.0f }, true, 1 },
+        { "onto the unit's own margin", { 2.0f, 5.0f }, true, 1 },
+        { "back onto the knob", { 38.0f, 60.0f }, true, 1 },
+        { "out of the unit", { -10.0f, 40.0f }, false, 2 },
+        { "in again", { 38.0f, 50.0f }, true, 3 },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        screen.movePointer (step.pointer);
+        EXPECT_EQ (unit.numberBox->isVisible(), step.boxShown);
+        EXPECT_EQ (unit.caption->isVisible(), ! step.boxShown);
+        EXPECT_EQ (flips.flips, step.flipsSoFar) << "moving inside the unit changes nothing";
+    }
+
+    unit.numberBox->removeComponentListener (&flips);
+}
+
+TEST (ParamPanel, ExitIsJudgedInTheUnitsCoordinates)
+{
+    ParameterState state;
+    ParamPanel unit (state.apvts, "Drive");
+    unit.setSize (77, 89);
+
+    struct Row
+    {
+        const char* name;
+        juce::Point<float> inKnob;
+        bool boxShown;
+    };
+
+    // The knob starts at y = 12: (38, 70) of the knob is inside the unit,
+    // (38, 80) lies below it although it is inside the knob's own area.
+    const Row rows[] = {
+        { "inside", { 38.0f, 70.0f }, true },
+        { "below the unit", { 38.0f, 80.0f }, false },
+        { "left of the unit", { -1.0f, 30.0f }, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        unit.mouseEnter (mouseEvent (*unit.knob, { 38.0f, 30.0f }));
+        ASSERT_TRUE (unit.numberBox->isVisible());
+        unit.mouseExit (mouseEvent (*unit.knob, row.inKnob));
+        EXPECT_EQ (unit.numberBox->isVisible(), row.boxShown);
+        EXPECT_EQ (unit.caption->isVisible(), ! row.boxShown);
+    }
+}
+
+TEST (ParamPanel, Layout)
+{
+    using R = juce::Rectangle<int>;
+
+    struct Row
+    {
+        int width, height;
+        R text, knob;
+    };
+
+    const Row rows[] = {
+        { 77, 77, R (6, 2, 65, 14), R (0, 12, 77, 77) },
+        { 77, 12, R (6, 2, 65, 8), R (0, 6, 77, 12) },
+        { 10, 3, R (6, 2, 0, 0), R (0, -2, 10, 3) },
+    };
+
+    ParameterState state;
+    ParamPanel unit (state.apvts, "Color");
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.width) + " x " + juce::String (row.height));
+        unit.setSize (row.width, row.height);
+        EXPECT_EQ (unit.caption->getBounds(), row.text);
+        EXPECT_EQ (unit.numberBox->getBounds(), row.text);
+        EXPECT_EQ (unit.knob->getBounds(), row.knob);
+    }
+}
