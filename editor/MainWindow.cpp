@@ -42,8 +42,7 @@ MainWindow::MainWindow (ProcessorCore& processorCore)
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
 
     presetBar = std::make_unique<PresetComponentSimple> (*processorCore.presetManager, this);
-    presetBar->revealInFileBrowser = [] (const juce::File& file)
-    { LinkLauncher::launch (juce::URL (file.isDirectory() ? file : file.getParentDirectory())); };
+    presetBar->revealInFileBrowser = [] (const juce::File& file) { LinkLauncher::reveal (file); };
 
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (*presetBar);

@@ -1,6 +1,6 @@
 #include "WindowTestSupport.h"
 
-#include "editor/LinkLauncher.h"
+#include "LinkRecorder.h"
 #include "processor/PresetValues.h"
 
 using namespace window_testing;
@@ -38,12 +38,7 @@ TEST (PresetBarInTheWindow, WorksOnThePluginsPresetsAndRevealsThroughTheLauncher
     ASSERT_TRUE (preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                          "<Tolvane><PARAM id=\"Release\" value=\"777\"/></Tolvane>\n"));
 
-    std::vector<juce::URL> launched;
-    LinkLauncher::setHook ([&launched] (const juce::URL& url)
-                           {
-                               launched.push_back (url);
-                               return true;
-                           });
+    editor_testing::LinkRecorder links;
 
     {
         OpenEditor e;
@@ -62,9 +57,10 @@ TEST (PresetBarInTheWindow, WorksOnThePluginsPresetsAndRevealsThroughTheLauncher
         findItem (bar.getPresetMenu(), { "Reveal Folder" })->action();
     }
 
-    LinkLauncher::setHook ({});
     preset.deleteFile();
 
-    ASSERT_EQ (launched.size(), 1u);
-    EXPECT_EQ (launched[0].getLocalFile(), preset.getParentDirectory());
+    // The file manager opens the folder that holds the current preset.
+    EXPECT_TRUE (links.urls.empty());
+    ASSERT_EQ (links.revealed.size(), 1u);
+    EXPECT_EQ (links.revealed[0], preset);
 }
