@@ -248,7 +248,7 @@ void ProcessorCore::getStateInformation (juce::MemoryBlock& destData)
     // saving must not change the instance.
     juce::String bypassed;
 
-    for (const auto& item : presetManager->uiBypassed)
+    for (const auto& item : presetManager->getUiBypassed())
         if (! item.trim().isEmpty())
             bypassed << item << ";";
 
@@ -273,11 +273,13 @@ void ProcessorCore::setStateInformation (const void* data, int sizeInBytes)
     const auto bypassedText = xml->getStringAttribute (uiBypassedAttribute);
     xml->removeAttribute (uiBypassedAttribute);
 
-    presetManager->uiBypassed.clear();
+    juce::StringArray bypassed;
 
     for (const auto& item : juce::StringArray::fromTokens (bypassedText, ";", {}))
         if (! item.trim().isEmpty())
-            presetManager->uiBypassed.add (item);
+            bypassed.add (item);
+
+    presetManager->setUiBypassed (bypassed);
 
     if (valueTreeHandler == nullptr)
         return;

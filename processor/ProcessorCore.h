@@ -32,7 +32,8 @@ public:
     void prepareToPlay (double sampleRate, int maximumBlockSize);
 
     //==============================================================================
-    // Message thread (as a rule); the audio thread may run meanwhile
+    // Any host thread, the message thread as a rule; the audio thread and the
+    // preset bar may run meanwhile
 
     /** Writes the state blob; changes nothing of the live state. */
     void getStateInformation (juce::MemoryBlock& destData);
