@@ -3,7 +3,9 @@
 // alone, and, when Debian's x42-plugins is installed, a peer limiter hosted
 // through JUCE's LV2 hosting on the same signal (run only as a yardstick).
 // Counter per_frame: time per stereo sample frame. The run ends with the ratio
-// ours / peer.
+// ours / peer, for the peer with its true-peak mode on and off. On a shared
+// machine run with --benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true: the ratios then use the medians.
 
 #include "processor/ParameterIDs.h"
 #include "processor/ProcessorCore.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -154,7 +157,7 @@ namespace
             return;
         }
 
-        // Input gain +12 dB (range -10..30), threshold -1 dB (range -10..0), true peak on.
+        // Input gain +12 dB (range -10..30), threshold -1 dB (range -10..0).
         auto* gain = findParameter (*peer, "Input Gain");
         auto* threshold = findParameter (*peer, "Threshold");
         auto* truePeak = findParameter (*peer, "True Peak");
@@ -165,10 +168,46 @@ namespace
             return;
         }
 
+        // JUCE's LV2 host builds a new plug-in instance in prepareToPlay and
+        // restores only its saved state, so controls set before it are lost:
+        // they are set afterwards.
+        peer->prepareToPlay (sampleRate, blockSize);
         gain->setValueNotifyingHost (22.0f / 40.0f);
         threshold->setValueNotifyingHost (9.0f / 10.0f);
-        truePeak->setValueNotifyingHost (1.0f);
-        peer->prepareToPlay (sampleRate, blockSize);
+
+        // With its true-peak mode on, the peer also holds the peaks between
+        // samples under the threshold, so its output's sample peaks come out
+        // lower: a run whose switch did not take effect would measure the wrong mode.
+        const auto outputPeakWith = [&peer] (float truePeakValue, juce::AudioProcessorParameter& parameter)
+        {
+            parameter.setValueNotifyingHost (truePeakValue);
+            const auto& signal = testSignal();
+            juce::AudioBuffer<float> block (2, blockSize);
+            juce::MidiBuffer midi;
+            float peak = 0.0f;
+
+            for (int i = 0; i < 40; ++i)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, signal, ch, i * blockSize, blockSize);
+
+                peer->processBlock (block, midi);
+
+                if (i >= 20)
+                    peak = std::max (peak, block.getMagnitude (0, blockSize));
+            }
+
+            return peak;
+        };
+
+        const float plainPeak = outputPeakWith (0.0f, *truePeak);
+        const bool wantTruePeak = state.range (0) != 0;
+
+        if (wantTruePeak && outputPeakWith (1.0f, *truePeak) == plainPeak)
+        {
+            state.SkipWithError ("peer's true-peak switch did not take effect");
+            return;
+        }
 
         runBlocks (state, *peer);
     }
@@ -194,7 +233,7 @@ namespace
 
 BENCHMARK (ProcessBlock)->Arg (1)->Arg (0);
 BENCHMARK (Conversion);
-BENCHMARK (PeerDigitalPeakLimiter);
+BENCHMARK (PeerDigitalPeakLimiter)->ArgName ("truePeak")->Arg (1)->Arg (0);
 
 int main (int argc, char** argv)
 {
@@ -213,11 +252,28 @@ int main (int argc, char** argv)
 
     const auto& times = reporter.timePerIteration;
 
-    if (times.count ("ProcessBlock/1") != 0 && times.count ("PeerDigitalPeakLimiter") != 0)
-        std::cout << "ratio ours / peer (processBlock, 48 kHz, 512-sample blocks): "
-                  << times.at ("ProcessBlock/1") / times.at ("PeerDigitalPeakLimiter") << " (target <= 1.5)\n";
-    else
-        std::cout << "ratio ours / peer: peer not measured\n";
+    // With repetitions the reporter also sees the aggregates; the median is the
+    // figure to compare on a shared machine.
+    const auto timeOf = [&times] (const std::string& name) -> double
+    {
+        for (const auto* suffix : { "_median", "" })
+            if (const auto found = times.find (name + suffix); found != times.end())
+                return found->second;
+
+        return 0.0;
+    };
+
+    const double ours = timeOf ("ProcessBlock/1");
+
+    for (const auto* peerName : { "PeerDigitalPeakLimiter/truePeak:1", "PeerDigitalPeakLimiter/truePeak:0" })
+    {
+        const double peer = timeOf (peerName);
+
+        if (ours > 0.0 && peer > 0.0)
+            std::cout << "ratio ours / " << peerName << " (processBlock, 48 kHz, 512-sample blocks): " << ours / peer << "\n";
+        else
+            std::cout << "ratio ours / " << peerName << ": not measured\n";
+    }
 
     return 0;
 }
