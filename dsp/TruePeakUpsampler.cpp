@@ -1,5 +1,11 @@
 #include "dsp/TruePeakUpsampler.h"
 
+// GCC otherwise carries the overlapping input loads of the tap loop from one
+// tap to the next in registers, runs out of them and spills to the stack.
+#if defined(__GNUC__) && ! defined(__clang__)
+ #pragma GCC optimize ("no-predictive-commoning")
+#endif
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -59,6 +65,28 @@ namespace
     inline Lanes secondFrames (Lanes even, Lanes odd) noexcept { return { { even.v[2], even.v[3], odd.v[2], odd.v[3] } }; }
     inline float largestLane (Lanes a) noexcept { return std::max (std::max (a.v[0], a.v[1]), std::max (a.v[2], a.v[3])); }
 #endif
+
+    //==============================================================================
+    /** The even phase of Count pairs of output frames that follow each other:
+        the sum over the tap pairs, from the outermost inwards as JUCE sums them,
+        so each lane rounds the same. The Count sums are independent, which lets
+        their additions overlap rather than wait on one another. */
+    template <std::size_t Count>
+    inline void evenPhases (const float* oldest, const float* newest, const float* taps, int pairs, Lanes (&even)[Count]) noexcept
+    {
+        const auto outer = load (taps);
+
+        for (std::size_t k = 0; k < Count; ++k)
+            even[k] = mul (add (load (oldest + 4 * (int) k), load (newest + 4 * (int) k)), outer);
+
+        for (int j = 1; j < pairs; ++j)
+        {
+            const auto tap = load (taps + 4 * j);
+
+            for (std::size_t k = 0; k < Count; ++k)
+                even[k] = add (even[k], mul (add (load (oldest + 2 * j + 4 * (int) k), load (newest - 2 * j + 4 * (int) k)), tap));
+        }
+    }
 
     //==============================================================================
     struct PeakSink
@@ -135,10 +163,10 @@ void TruePeakUpsampler::prepare (int numStages)
         // The upsampler doubles each input sample before filtering; a factor
         // of two on every tap gives the same products and sums exactly.
         stage.centreTap = 2.0f * fir[half];
-        stage.taps.resize ((size_t) stage.pairs);
+        stage.taps.resize ((size_t) stage.pairs * 4);
 
         for (int j = 0; j < stage.pairs; ++j)
-            stage.taps[(size_t) j] = 2.0f * fir[2 * j];
+            std::fill_n (stage.taps.begin() + 4 * j, 4, 2.0f * fir[2 * j]);
 
         // Room for the history, a chunk at this stage's rate and one padding
         // frame that a lone last frame's neighbour lane reads.
@@ -211,21 +239,9 @@ void TruePeakUpsampler::runStage (int stageIndex, int numFrames, Sink& sink) noe
     const int centreAge = (history - 1) / 2;
     const auto centreTap = splat (stage.centreTap);
 
-    for (int t = 0; t < numFrames; t += 2)
+    const auto emit = [&] (int t, Lanes even, bool bothFrames)
     {
-        // Frame index of the newest input sample of output frame t.
-        const float* newest = frames + (history + t) * 2;
-        const float* oldest = newest - history * 2;
-
-        // The even phase, summed from the outermost tap pair inwards as JUCE
-        // does, so each lane gets the same rounding.
-        auto even = mul (add (load (oldest), load (newest)), splat (taps[0]));
-
-        for (int j = 1; j < pairs; ++j)
-            even = add (even, mul (add (load (oldest + 2 * j), load (newest - 2 * j)), splat (taps[j])));
-
-        const auto odd = mul (load (newest - 2 * centreAge), centreTap);
-        const bool bothFrames = t + 1 < numFrames;
+        const auto odd = mul (load (frames + (history + t - centreAge) * 2), centreTap);
 
         if (last)
         {
@@ -239,6 +255,27 @@ void TruePeakUpsampler::runStage (int stageIndex, int numFrames, Sink& sink) noe
             if (bothFrames)
                 store (out + 4, secondFrames (even, odd));
         }
+    };
+
+    // Frame index of the newest input sample of output frame t is history + t.
+    int t = 0;
+
+    for (; t + 8 <= numFrames; t += 8)
+    {
+        const float* newest = frames + (history + t) * 2;
+        Lanes even[4];
+        evenPhases<4> (newest - history * 2, newest, taps, pairs, even);
+
+        for (int k = 0; k < 4; ++k)
+            emit (t + 2 * k, even[(size_t) k], true);
+    }
+
+    for (; t < numFrames; t += 2)
+    {
+        const float* newest = frames + (history + t) * 2;
+        Lanes even[1];
+        evenPhases<1> (newest - history * 2, newest, taps, pairs, even);
+        emit (t, even[0], t + 1 < numFrames);
     }
 
     // Keep the newest frames as the next chunk's history.

@@ -52,7 +52,7 @@ private:
         int pairs = 0;            // non-zero symmetric tap pairs
         int historyFrames = 0;    // input frames a new output reaches back
         float centreTap = 0.0f;
-        std::vector<float> taps;  // the non-zero taps, doubled as the stage doubles its input
+        std::vector<float> taps;  // the non-zero taps, doubled as the stage doubles its input, each in four lanes
         std::vector<float> frames; // interleaved L/R: history, then this chunk's input
     };
 

@@ -59,6 +59,13 @@ namespace
                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
+    /** One timed block. Kept out of line so that an instruction count can be
+        limited to the timed blocks (bench/instruction-counts). */
+    __attribute__ ((noinline)) void timedBlock (juce::AudioProcessor& processor, juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
+    {
+        processor.processBlock (block, midi);
+    }
+
     /** Runs blocks of the test signal through any processor, as a host would. */
     void runBlocks (benchmark::State& state, juce::AudioProcessor& processor)
     {
@@ -72,7 +79,7 @@ namespace
             for (int ch = 0; ch < 2; ++ch)
                 block.copyFrom (ch, 0, signal, ch, position * blockSize, blockSize);
 
-            processor.processBlock (block, midi);
+            timedBlock (processor, block, midi);
             benchmark::DoNotOptimize (block.getReadPointer (0));
             position = (position + 1) % signalBlocks;
         }
