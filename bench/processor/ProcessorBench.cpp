@@ -74,6 +74,17 @@ namespace
         juce::MidiBuffer midi;
         int position = 0;
 
+        // About 2 s first, untimed: the limiter's smoothed controls take that
+        // long to come to rest, and until they do every sample takes the slower
+        // path that moves them. A host runs for minutes, not blocks.
+        for (int i = 0; i < signalBlocks; ++i)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                block.copyFrom (ch, 0, signal, ch, i * blockSize, blockSize);
+
+            processor.processBlock (block, midi);
+        }
+
         for (auto _ : state)
         {
             for (int ch = 0; ch < 2; ++ch)
