@@ -7,23 +7,17 @@ namespace
 {
     // juce::dsp::Oversampling supports at most four 2x stages (16x), which
     // rates of 6 kHz and below would otherwise ask for.
-    constexpr int maxStages = 4;
+    constexpr int maxStages = TruePeakUpsampler::maxStages;
 
-    template <typename Block>
-    float largestMagnitude (const Block& block) noexcept
+    float largestMagnitude (const float* samples, int numSamples) noexcept
     {
         float largest = 0.0f;
 
-        for (size_t c = 0; c < block.getNumChannels(); ++c)
+        // Written so that a NaN never wins the comparison.
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto* samples = block.getChannelPointer (c);
-
-            // Written so that a NaN never wins the comparison.
-            for (size_t i = 0; i < block.getNumSamples(); ++i)
-            {
-                const float magnitude = std::abs (samples[i]);
-                largest = magnitude > largest ? magnitude : largest;
-            }
+            const float magnitude = std::abs (samples[i]);
+            largest = magnitude > largest ? magnitude : largest;
         }
 
         return largest;
@@ -35,9 +29,9 @@ TruePeakDetector::~TruePeakDetector() = default;
 
 void TruePeakDetector::prepare (double sampleRate, int blockSize, int numChannels)
 {
-    maxBlockSize = std::max (1, blockSize);
+    juce::ignoreUnused (blockSize); // the upsamplers stream: any block length works
     numPreparedChannels = std::max (0, numChannels);
-    oversampler.reset();
+    upsamplers.clear();
 
     if (! (sampleRate > 0.0) || numPreparedChannels == 0)
         return;
@@ -49,18 +43,16 @@ void TruePeakDetector::prepare (double sampleRate, int blockSize, int numChannel
 
     const int stages = std::min (maxStages, (int) std::log2 (factor));
 
-    oversampler = std::make_unique<juce::dsp::Oversampling<float>> ((size_t) numPreparedChannels,
-                                                                    (size_t) stages,
-                                                                    juce::dsp::Oversampling<float>::filterHalfBandFIREquiripple,
-                                                                    true,
-                                                                    false);
-    oversampler->initProcessing ((size_t) maxBlockSize);
-    oversampler->reset();
+    // Two channels share one upsampler's SIMD lanes.
+    upsamplers.resize ((size_t) (numPreparedChannels + 1) / 2);
+
+    for (auto& upsampler : upsamplers)
+        upsampler.prepare (stages);
 }
 
 int TruePeakDetector::getOversamplingFactor() const noexcept
 {
-    return oversampler != nullptr ? (int) oversampler->getOversamplingFactor() : 1;
+    return upsamplers.empty() ? 1 : upsamplers.front().getFactor();
 }
 
 void TruePeakDetector::process (const juce::AudioBuffer<float>& buffer) noexcept
@@ -73,23 +65,23 @@ void TruePeakDetector::process (const float* const* channelData, int numChannels
     const int channels = channelData != nullptr ? std::min (numChannels, numPreparedChannels) : 0;
     float blockPeak = 0.0f;
 
-    if (channels > 0)
+    for (int c = 0; c < channels; c += 2)
     {
-        for (int start = 0; start < numSamples; start += maxBlockSize)
-        {
-            const juce::dsp::AudioBlock<const float> block (channelData, (size_t) channels, (size_t) start,
-                                                            (size_t) std::min (maxBlockSize, numSamples - start));
+        const float* left = channelData[c];
+        const float* right = c + 1 < channels ? channelData[c + 1] : nullptr;
+        float pairPeak = 0.0f;
 
-            // Only the upsampling side is used: its latency does not matter here.
-            const float piecePeak = oversampler != nullptr ? largestMagnitude (oversampler->processSamplesUp (block))
-                                                           : largestMagnitude (block);
-            blockPeak = std::max (blockPeak, piecePeak);
-        }
+        if (! upsamplers.empty())
+            pairPeak = upsamplers[(size_t) c / 2].processPeak (left, right, numSamples);
+        else
+            pairPeak = std::max (largestMagnitude (left, numSamples),
+                                 right != nullptr ? largestMagnitude (right, numSamples) : 0.0f);
+
+        blockPeak = std::max (blockPeak, pairPeak);
     }
 
     raisePeakTo (blockPeak);
 }
-
 void TruePeakDetector::raisePeakTo (float blockPeak) noexcept
 {
     // A compare-and-swap rather than load-then-store: a reset stored by the

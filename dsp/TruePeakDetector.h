@@ -1,19 +1,21 @@
 #pragma once
 
+#include "dsp/TruePeakUpsampler.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
-#include <memory>
+#include <vector>
 
 /** Estimates the true peak of the processed audio: each block is upsampled to
-    about 192 kHz with JUCE's oversampler and the largest absolute sample value
-    since the last reset is held.
+    about 192 kHz with the filters of JUCE's maximum-quality equiripple
+    oversampler (TruePeakUpsampler, one per pair of channels) and the largest
+    absolute sample value since the last reset is held.
 
     Thread rules:
     - prepare: message thread, never while process can run. Allocates.
     - process: audio thread. Never allocates or waits; blocks longer than the
-      prepared size are measured in pieces.
+      prepared size are measured as well.
     - peak: read by the display from any thread; the display resets it by
       storing -300.
 */
@@ -51,8 +53,7 @@ public:
 private:
     void raisePeakTo (float blockPeak) noexcept;
 
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
-    int maxBlockSize = 1;
+    std::vector<TruePeakUpsampler> upsamplers; // empty below a factor of 2
     int numPreparedChannels = 0;
 
     JUCE_DECLARE_NON_COPYABLE (TruePeakDetector)

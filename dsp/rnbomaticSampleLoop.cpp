@@ -117,10 +117,24 @@ namespace
             return dry + (clipped - dry) * dryWetMix;
         }
 
+        /** True when the five lines share one ring size and read position, as they
+            do from the patch's set-up on: every sample advances all five, and a
+            new set-up resets their positions together. */
+        bool linesInStep() const noexcept
+        {
+            for (const auto* line : {&dryLineR, &levelLine, &alignLineL, &alignLineR})
+                if (line->capacity != dryLineL.capacity || line->readPosition != dryLineL.readPosition)
+                    return false;
+
+            return true;
+        }
+
         /** The per-sample steps over n samples. With Settled, every smoothed copy is
             known to stay where it is for the whole call (a step would not move it),
-            so the copies and what depends only on them are taken once. */
-        template <bool Settled>
+            so the copies and what depends only on them are taken once. With InStep
+            (only together with Settled) the five delay lines are indexed from one
+            position: the same reads and writes with a fifth of the bookkeeping. */
+        template <bool Settled, bool InStep = false>
         void run (const double* in0, const double* in1, double* out0, double* out1, double* out2, double* out3, Index n) noexcept
         {
             // Only used when Settled; otherwise recomputed per sample below.
@@ -144,6 +158,10 @@ namespace
             const int alignDelayRK = std::min (std::max (compK, 0), (int) alignLineR.maxDelay);
             const int levelDelayFirst = levelLine.delayFor (dWholeK);
             const int levelDelayK = std::min (std::max (dWholeK, 1), (int) levelLine.maxDelay);
+
+            const int mask = dryLineL.capacity - 1;
+            int position = dryLineL.readPosition;
+            const auto back = [&position, mask] (int delay) noexcept { return (position + mask + 1 - delay) & mask; };
 
             for (Index i = 0; i < n; ++i)
             {
@@ -192,10 +210,21 @@ namespace
                 // 3: the audio's lookahead; every delay the loop asks for is whole
                 const double d = Settled ? dK : std::trunc (lookahead);
                 const int dWhole = Settled ? dWholeK : wholeSamples (d);
-                dryLineL.write (x0);
-                const double dryL = Settled ? dryLineL.readExactly (dryDelayLK) : dryLineL.readWhole (dWhole);
-                dryLineR.write (x1);
-                const double dryR = Settled ? dryLineR.readExactly (dryDelayRK) : dryLineR.readWhole (dWhole);
+                double dryL, dryR;
+                if constexpr (InStep)
+                {
+                    dryLineL.buffer[position] = x0;
+                    dryL = dryLineL.buffer[back (dryDelayLK)];
+                    dryLineR.buffer[position] = x1;
+                    dryR = dryLineR.buffer[back (dryDelayRK)];
+                }
+                else
+                {
+                    dryLineL.write (x0);
+                    dryL = Settled ? dryLineL.readExactly (dryDelayLK) : dryLineL.readWhole (dWhole);
+                    dryLineR.write (x1);
+                    dryR = Settled ? dryLineR.readExactly (dryDelayRK) : dryLineR.readWhole (dWhole);
+                }
 
                 // 4-6
                 const double lim = Settled ? limK : std::min (1.0, remembered (s.ceilingLinear, ceiling, gainOf));
@@ -229,8 +258,9 @@ namespace
                 // 10-14: release, hold and level smoothing
                 const double r = (1 - 0.99 * env * v) * releaseSamples * relMul;
                 const double rel = std::max (1.0, r);
-                const double levelDelayed = Settled ? levelLine.readExactly (i == 0 ? levelDelayFirst : levelDelayK)
-                                                    : levelLine.readWhole (dWhole);
+                const double levelDelayed = InStep    ? levelLine.buffer[back (i == 0 ? levelDelayFirst : levelDelayK)]
+                                            : Settled ? levelLine.readExactly (i == 0 ? levelDelayFirst : levelDelayK)
+                                                      : levelLine.readWhole (dWhole);
                 const double held = s.holdRamp.process (detector, 1, rel);
                 const double level = held + (detector - held) * direct;
                 const double levelDb = level == p ? pDb : remembered (s.levelDb, level, dBOf);
@@ -264,18 +294,40 @@ namespace
                 const double mixR = saturateClipAndMix (1, dryR, gLin, pre, post, k, lim, dryWetMix);
 
                 // 22-24: output alignment; lookahead plus alignment is always the latency
-                const int comp = Settled ? compK : wholeSamples (latency - d);
-                alignLineR.write (mixR);
-                out1[i] = Settled ? alignLineR.readExactly (alignDelayRK) : alignLineR.readWhole (comp);
-                alignLineL.write (mixL);
-                out0[i] = Settled ? alignLineL.readExactly (alignDelayLK) : alignLineL.readWhole (comp);
-                levelLine.write (G);
+                if constexpr (InStep)
+                {
+                    alignLineR.buffer[position] = mixR;
+                    out1[i] = alignLineR.buffer[back (alignDelayRK)];
+                    alignLineL.buffer[position] = mixL;
+                    out0[i] = alignLineL.buffer[back (alignDelayLK)];
+                    levelLine.buffer[position] = G;
+                    position = (position + 1) & mask;
+                }
+                else
+                {
+                    const int comp = Settled ? compK : wholeSamples (latency - d);
+                    alignLineR.write (mixR);
+                    out1[i] = Settled ? alignLineR.readExactly (alignDelayRK) : alignLineR.readWhole (comp);
+                    alignLineL.write (mixL);
+                    out0[i] = Settled ? alignLineL.readExactly (alignDelayLK) : alignLineL.readWhole (comp);
+                    levelLine.write (G);
 
-                dryLineL.advance();
-                dryLineR.advance();
-                levelLine.advance();
-                alignLineL.advance();
-                alignLineR.advance();
+                    dryLineL.advance();
+                    dryLineR.advance();
+                    levelLine.advance();
+                    alignLineL.advance();
+                    alignLineR.advance();
+                }
+            }
+
+            if constexpr (InStep)
+            {
+                // Where advance() and write() would have left each line after n samples.
+                for (auto* line : {&dryLineL, &dryLineR, &levelLine, &alignLineL, &alignLineR})
+                {
+                    line->writePosition = (position + mask) & mask;
+                    line->readPosition = position;
+                }
             }
         }
     };
@@ -342,7 +394,9 @@ void rnbomatic::limiterSampleLoop (const SampleValue* in0, const SampleValue* in
                      openLine (lookaheadDelayL), openLine (lookaheadDelayR), openLine (levelDelay),
                      openLine (alignDelayL), openLine (alignDelayR)};
 
-    if (loop.allControlsSettled())
+    if (loop.allControlsSettled() && loop.linesInStep())
+        loop.run<true, true> (in0, in1, out0, out1, out2, out3, n);
+    else if (loop.allControlsSettled())
         loop.run<true> (in0, in1, out0, out1, out2, out3, n);
     else
         loop.run<false> (in0, in1, out0, out1, out2, out3, n);

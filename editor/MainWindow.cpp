@@ -2,6 +2,7 @@
 
 #include "ColourPalette.h"
 #include "EmbeddedResources.h"
+#include "LinkLauncher.h"
 #include "processor/ProcessorCore.h"
 
 namespace
@@ -40,7 +41,8 @@ MainWindow::MainWindow (ProcessorCore& processorCore)
     // JUCE's style, while its window keeps its own look-and-feel.
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
 
-    presetBar = std::make_unique<juce::Component>();
+    presetBar = std::make_unique<PresetComponentSimple> (*processorCore.presetManager, this);
+    presetBar->revealInFileBrowser = [] (const juce::File& file) { LinkLauncher::reveal (file); };
 
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (*presetBar);

@@ -3,6 +3,8 @@
 #include "LookAndFeelCustom.h"
 #include "MainPanel.h"
 #include "controls/ToggleControl.h"
+#include "presets/InfoLine.h"
+#include "presets/PresetComponentSimple.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -73,8 +75,8 @@ public:
     juce::ApplicationCommandManager& getCommandManager() noexcept { return commandManager; }
     juce::ApplicationProperties& getSettings() noexcept { return settings; }
     MainPanel& getMainPanel() noexcept { return mainPanel; }
-    juce::Component& getPresetBar() noexcept { return *presetBar; }
-    juce::Component& getInfoLine() noexcept { return infoLine; }
+    PresetComponentSimple& getPresetBar() noexcept { return *presetBar; }
+    InfoLine& getInfoLine() noexcept { return infoLine; }
     juce::Component& getAboutButton() noexcept { return aboutButton; }
     ToggleControl& getMenuButton() noexcept { return *menuButton; }
 
@@ -84,11 +86,11 @@ public:
 private:
     ProcessorCore* core;
     juce::TooltipWindow tooltipWindow { this, 500 };
-    // Stand-ins for the info line, the preset bar and the About button, which
-    // are placed and sized here so that their own classes only replace them.
-    juce::Component infoLine;
+    // A stand-in for the About button, which is placed and sized here so that
+    // its own class only replaces it.
+    InfoLine infoLine;
     MainPanel mainPanel;
-    std::unique_ptr<juce::Component> presetBar;
+    std::unique_ptr<PresetComponentSimple> presetBar;
     LookAndFeelCustom lookAndFeel;
     juce::ApplicationProperties settings;
     juce::Component aboutButton;

@@ -169,6 +169,37 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& state,
     currentIndex = -1;
 }
 
+// Message thread, as is every hand-over posted to it: none can run meanwhile.
+PresetManager::~PresetManager()
+{
+    *self = nullptr;
+}
+
+//==============================================================================
+juce::File PresetManager::getCurrentPresetPath() const
+{
+    const std::lock_guard<std::mutex> lock (sharedLock);
+    return currentPresetFile;
+}
+
+void PresetManager::setCurrentPresetFile (const juce::File& file)
+{
+    const std::lock_guard<std::mutex> lock (sharedLock);
+    currentPresetFile = file;
+}
+
+juce::StringArray PresetManager::getUiBypassed() const
+{
+    const std::lock_guard<std::mutex> lock (sharedLock);
+    return uiBypassed;
+}
+
+void PresetManager::setUiBypassed (const juce::StringArray& items)
+{
+    const std::lock_guard<std::mutex> lock (sharedLock);
+    uiBypassed = items;
+}
+
 //==============================================================================
 void PresetManager::scanPresets (juce::File folder)
 {
@@ -192,18 +223,54 @@ juce::Array<juce::File> PresetManager::listAllPresetFiles() const
 
 void PresetManager::setLastPresetPath (juce::File file)
 {
-    if (! isPlainFile (file))
+    if (! isPlainFile (file) || ! listAllPresetFiles().contains (file))
         return;
 
-    for (const auto& listed : listAllPresetFiles())
+    setCurrentPresetFile (file);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (listed == file)
-        {
-            currentPresetFile = file;
-            scanPresets (file.getParentDirectory());
-            return;
-        }
+        scanPresets (file.getParentDirectory());
+        return;
     }
+
+    // The current folder and its listing belong to the message thread, where
+    // the preset bar reads them. The folder follows there, to whichever preset
+    // is current by then; one hand-over at a time is enough.
+    {
+        const std::lock_guard<std::mutex> lock (sharedLock);
+
+        if (folderFollowPending)
+            return;
+
+        folderFollowPending = true;
+    }
+
+    const auto posted = juce::MessageManager::callAsync ([manager = self]
+    {
+        if (*manager != nullptr)
+            (*manager)->followCurrentPresetFolder();
+    });
+
+    if (! posted)
+    {
+        const std::lock_guard<std::mutex> lock (sharedLock);
+        folderFollowPending = false;
+    }
+}
+
+void PresetManager::followCurrentPresetFolder()
+{
+    juce::File file;
+
+    {
+        const std::lock_guard<std::mutex> lock (sharedLock);
+        folderFollowPending = false;
+        file = currentPresetFile;
+    }
+
+    if (file != juce::File())
+        scanPresets (file.getParentDirectory());
 }
 
 //==============================================================================
@@ -218,8 +285,10 @@ bool PresetManager::stepToPreset (int step)
     const auto files = listAllPresetFiles();
 
     // A load from the menu does not move the index; find the current file again.
+    const auto current = getCurrentPresetPath();
+
     for (int i = 0; i < files.size(); ++i)
-        if (files.getReference (i) == currentPresetFile)
+        if (files.getReference (i) == current)
             currentIndex = i;
 
     currentIndex += step;
@@ -258,7 +327,9 @@ bool PresetManager::loadPreset (juce::File file)
     }
 
     // Exact tag: XmlElement::hasTagName would also accept "anything:Tolvane".
-    if (preset->getTagName() != valueTreeState.state.getType().toString())
+    // The type from the copy taken at construction: a host's state call may be
+    // replacing the live tree on another thread right now.
+    if (preset->getTagName() != defaultState.getType().toString())
     {
         showWarning ("This preset is from another Brenmoor's plug-in:\n", preset->getTagName());
         return false;
@@ -266,7 +337,7 @@ bool PresetManager::loadPreset (juce::File file)
 
     setLastPresetPath (file);
     replaceLiveState (makeStateToApply (*preset));
-    currentPresetFile = file;
+    setCurrentPresetFile (file);
 
     if (onPresetLoaded)
         onPresetLoaded();
@@ -278,7 +349,7 @@ juce::ValueTree PresetManager::makeStateToApply (const juce::XmlElement& preset)
 {
     // Built from scratch rather than from the file's tree, so that nothing but
     // the version and one child per known parameter reaches the live state.
-    juce::ValueTree tree (valueTreeState.state.getType());
+    juce::ValueTree tree (defaultState.getType());
 
     if (preset.hasAttribute (PRESET_VERSION_ID))
         tree.setProperty (PRESET_VERSION_ID, preset.getStringAttribute (PRESET_VERSION_ID), nullptr);
@@ -330,7 +401,7 @@ void PresetManager::replaceLiveState (const juce::ValueTree& newState)
 //==============================================================================
 bool PresetManager::initializePreset()
 {
-    uiBypassed.clear();
+    setUiBypassed ({});
 
     // Replaced like a load, which also clears the undo history: undo steps
     // recorded against the old tree would do nothing once it is detached.
@@ -339,7 +410,7 @@ bool PresetManager::initializePreset()
     if (onPresetLoaded)
         onPresetLoaded();
 
-    currentPresetFile = juce::File();
+    setCurrentPresetFile ({});
     currentIndex = -1;
     return true;
 }
@@ -374,7 +445,7 @@ bool PresetManager::saveNewPreset (juce::File file)
         return false;
     }
 
-    currentPresetFile = file;
+    setCurrentPresetFile (file);
     scanPresets (currentFolder);
     return true;
 }
@@ -389,8 +460,8 @@ bool PresetManager::savePreset (juce::File file)
     if (! writeLiveState (file))
         return false;
 
-    if (file == currentPresetFile)
-        currentPresetFile = file;
+    if (file == getCurrentPresetPath())
+        setCurrentPresetFile (file);
 
     scanPresets (currentFolder);
     return true;

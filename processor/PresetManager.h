@@ -5,9 +5,13 @@
 #include "PresetValues.h"
 
 #include <functional>
+#include <memory>
+#include <mutex>
 
 /** Reads and writes preset files for one plug-in instance and replaces its
-    parameter state with them. Every member is used on the message thread only.
+    parameter state with them. Every member is used on the message thread only,
+    except those marked "any thread": hosts save and restore the state blob,
+    which carries the current preset and uiBypassed, on threads of their own.
 
     Preset files are outside input: a load reads a bounded amount of text and
     applies only the known parameters with finite values; everything else in
@@ -21,6 +25,7 @@ public:
     PresetManager (juce::AudioProcessorValueTreeState& state,
                    juce::UndoManager* undoManager,
                    const juce::File& rootFolder = presetRootFolder());
+    ~PresetManager();
 
     //==============================================================================
     /** Step through every preset file under the root (sorted, hidden entries
@@ -47,13 +52,15 @@ public:
     void scanPresets (juce::File folder);
 
     /** Makes the file the current preset when it is one of the preset files
-        under the root; otherwise nothing changes. */
+        under the root; otherwise nothing changes. Any thread: called elsewhere,
+        the current folder follows on the message thread shortly after. */
     void setLastPresetPath (juce::File file);
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return valueTreeState; }
     juce::File getUserFolder() const { return userFolder; }
     juce::File getCurrentFolder() const { return currentFolder; }
-    juce::File getCurrentPresetPath() const { return currentPresetFile; }
+    /** Any thread. */
+    juce::File getCurrentPresetPath() const;
     juce::File getRootFolder() const { return rootFolder; }
     const juce::Array<juce::File>& getFolderListing() const { return folderListing; }
 
@@ -65,8 +72,14 @@ public:
     /** Called after a preset or the defaults have replaced the live state. */
     std::function<void()> onPresetLoaded;
 
-    /** Kept for the state blob; nothing in this class reads it. */
+    /** Kept for the state blob; nothing in this class reads it. Used directly
+        only while no host state call can run (tests, set-up); the state blob
+        goes through getUiBypassed and setUiBypassed. */
     juce::StringArray uiBypassed { "Headroom", "Ceiling" };
+
+    /** uiBypassed, copied or replaced under the manager's lock: any thread. */
+    juce::StringArray getUiBypassed() const;
+    void setUiBypassed (const juce::StringArray& items);
 
     /** Shows a warning to the user. The default opens JUCE's asynchronous alert
         window; tests replace it to see the texts without a display. */
@@ -78,6 +91,9 @@ private:
     bool writeLiveState (const juce::File& file);
     juce::ValueTree makeStateToApply (const juce::XmlElement& preset) const;
     void replaceLiveState (const juce::ValueTree& newState);
+    void setCurrentPresetFile (const juce::File& file);
+    /** Message thread: makes the current preset's folder the current folder. */
+    void followCurrentPresetFolder();
 
     juce::AudioProcessorValueTreeState& valueTreeState;
     juce::ValueTree defaultState;
@@ -87,6 +103,16 @@ private:
     juce::File rootFolder;
     juce::File userFolder;
     int currentIndex = -1;
+
+    // Guards currentPresetFile, uiBypassed and folderFollowPending, which the
+    // host's state calls reach from any thread. Held only for a copy; the
+    // audio thread never takes it.
+    mutable std::mutex sharedLock;
+    bool folderFollowPending = false;
+
+    // Lets a folder hand-over posted to the message thread find out whether
+    // this manager still exists when it runs there.
+    std::shared_ptr<PresetManager*> self = std::make_shared<PresetManager*> (this);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

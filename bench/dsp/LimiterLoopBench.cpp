@@ -109,17 +109,23 @@ void setCounters (benchmark::State& state, double rate, long allocationsInLoop)
     state.counters["allocs"] = double (allocationsInLoop);
 }
 
+/** One timed block. Kept out of line so that an instruction count can be
+    limited to the timed blocks (bench/instruction-counts). */
+__attribute__ ((noinline)) void timedBlock (Fixture& f, RNBO::Index n)
+{
+    f.patch().limiterSampleLoop (f.input (0), f.input (1), f.out[0].data(), f.out[1].data(),
+                                 f.out[2].data(), f.out[3].data(), n);
+}
+
 void limiterLoop (benchmark::State& state)
 {
     Fixture f ((double) state.range (0), (int) state.range (1));
-    auto& patch = f.patch();
     const auto n = (RNBO::Index) f.block;
 
     const long before = allocations.load();
     for (auto _ : state)
     {
-        patch.limiterSampleLoop (f.input (0), f.input (1), f.out[0].data(), f.out[1].data(),
-                                 f.out[2].data(), f.out[3].data(), n);
+        timedBlock (f, n);
         benchmark::DoNotOptimize (f.out[0].data());
         benchmark::ClobberMemory();
         f.advance();

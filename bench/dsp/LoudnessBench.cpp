@@ -61,6 +61,18 @@ namespace
         copyOnly
     };
 
+    /** One timed block. Kept out of line so that an instruction count can be
+        limited to the timed blocks (bench/instruction-counts). */
+    __attribute__ ((noinline)) void timedBlock (LoudnessAnalyser& analyser, TruePeakDetector& detector,
+                                                const float* const* channels, Meter meter)
+    {
+        if (meter != detectorOnly)
+            analyser.process (channels, 2, blockSize);
+
+        if (meter != analyserOnly)
+            detector.process (channels, 2, blockSize);
+    }
+
     void runMeters (benchmark::State& state, double rate, Meter meter)
     {
         juce::ScopedNoDenormals noDenormals;
@@ -87,11 +99,7 @@ namespace
             }
             else
             {
-                if (meter != detectorOnly)
-                    analyser.process (channels, 2, blockSize);
-
-                if (meter != analyserOnly)
-                    detector.process (channels, 2, blockSize);
+                timedBlock (analyser, detector, channels, meter);
             }
 
             benchmark::ClobberMemory();

@@ -11,6 +11,7 @@ endif()
 add_executable(tolvane_dsp_juce_tests
     ${CMAKE_CURRENT_LIST_DIR}/../support/JuceTestMain.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TruePeakDetectorTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TruePeakUpsamplerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LoudnessCrossCheckTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../support/AllocationCounter.cpp)
 target_link_libraries(tolvane_dsp_juce_tests PRIVATE tolvane_test_shared PkgConfig::EBUR128)

@@ -2,7 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "editor/ColourPalette.h"
-#include "editor/LinkLauncher.h"
+#include "LinkRecorder.h"
 
 using namespace window_testing;
 
@@ -134,8 +134,7 @@ TEST (MainWindowPalette, StoredIndexIsAppliedOnlyWhenItIsAPaletteNumber)
     editor_testing::PaletteGuard restorePalette;
     const auto file = settingsFile();
 
-    int launches = 0;
-    LinkLauncher::setHook ([&launches] (const juce::URL&) { ++launches; return true; });
+    editor_testing::LinkRecorder links;
 
     struct Row
     {
@@ -196,8 +195,8 @@ TEST (MainWindowPalette, StoredIndexIsAppliedOnlyWhenItIsAPaletteNumber)
         }
     }
 
-    EXPECT_EQ (launches, 0);
-    LinkLauncher::setHook ({});
+    EXPECT_TRUE (links.urls.empty());
+    EXPECT_TRUE (links.revealed.empty());
 }
 
 //==============================================================================

@@ -1,7 +1,10 @@
 #include "PresetFixture.h"
+#include "support/MessageLoop.h"
 
+#include <atomic>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -411,4 +414,59 @@ TEST_F (PresetFixture, OverwriteWritesTheLiveStateWithoutAddingAVersion)
     EXPECT_TRUE (file.loadFileAsString().contains ("<PARAM id=\"Release\" value=\"800."));
     EXPECT_EQ (presets.getCurrentPresetPath(), file);
     EXPECT_TRUE (warnings.empty());
+}
+
+//==============================================================================
+// Hosts save and restore projects on threads of their own while the user steps
+// through presets on the message thread: ThreadSanitizer's case.
+TEST (PresetManagerThreads, StateSavedAndRestoredOnAWorkerWhileTheMessageThreadStepsPresets)
+{
+    VoduveroDAVE11AudioProcessor processor;
+    auto& core = *processor.getCore();
+    auto& presets = *core.presetManager;
+    presets.showWarning = [] (const juce::String&, const juce::String&) {};
+
+    const auto folder = presets.getRootFolder().getChildFile ("Threads");
+    ASSERT_TRUE (folder.createDirectory());
+    juce::Array<juce::File> files;
+
+    for (const auto* name : { "A.brn", "B.brn", "C.brn" })
+    {
+        files.add (folder.getChildFile (name));
+        ASSERT_TRUE (files.getLast().replaceWithText ("<Tolvane><PARAM id=\"Release\" value=\"" + juce::String (100 * files.size()) + "\"/></Tolvane>"));
+    }
+
+    ASSERT_TRUE (presets.loadPreset (files[0]));
+    std::atomic<bool> done { false };
+
+    std::thread host ([&]
+    {
+        juce::MemoryBlock blob;
+
+        for (int round = 0; round < 300; ++round)
+        {
+            processor.getStateInformation (blob);
+            processor.setStateInformation (blob.getData(), (int) blob.getSize());
+        }
+
+        done = true;
+    });
+
+    while (! done)
+    {
+        presets.loadNextPreset();
+        EXPECT_TRUE (files.contains (presets.getCurrentPresetPath()));
+        testing_support::pumpMessages (1);
+    }
+
+    host.join();
+    testing_support::pumpMessages (50);
+
+    // Whatever the interleaving, the current preset is one of the files, the
+    // folder is its folder, and the list the blob carries came back whole.
+    EXPECT_TRUE (files.contains (presets.getCurrentPresetPath()));
+    EXPECT_EQ (presets.getCurrentFolder(), folder);
+    EXPECT_EQ (presets.getUiBypassed(), juce::StringArray ({ "Headroom", "Ceiling" }));
+
+    folder.deleteRecursively();
 }

@@ -46,9 +46,21 @@ TEST_F (ProcessorCoreTest, BypassPlaysTheDryInputDelayedByTheLatencyAndFreezesTh
 {
     enum class Bypass { switchParameter, wrapper };
 
-    for (const auto way : { Bypass::switchParameter, Bypass::wrapper })
+    const struct
     {
-        SCOPED_TRACE (way == Bypass::wrapper ? "wrapper bypass" : "BypassSwitch");
+        const char* name;
+        Bypass way;
+        bool preparesAgain; // then the first latency's worth is silence, nothing from before
+    } rows[] = {
+        { "BypassSwitch", Bypass::switchParameter, false },
+        { "wrapper bypass", Bypass::wrapper, false },
+        { "BypassSwitch after preparing again", Bypass::switchParameter, true },
+        { "wrapper bypass after preparing again", Bypass::wrapper, true },
+    };
+
+    for (const auto& [name, way, preparesAgain] : rows)
+    {
+        SCOPED_TRACE (name);
         processor = std::make_unique<VoduveroDAVE11AudioProcessor>();
         prepare (rate, maxBlock);
 
@@ -56,6 +68,9 @@ TEST_F (ProcessorCoreTest, BypassPlaysTheDryInputDelayedByTheLatencyAndFreezesTh
         processor->processBlock (block, midi);
         const Meters before (core());
         ASSERT_GT (before.values[0], 0.0f);
+
+        if (preparesAgain)
+            prepare (rate, maxBlock);
 
         if (way == Bypass::switchParameter)
             setParameter (ParameterIDs::bypassSwitch, 1.0f);
@@ -82,6 +97,15 @@ TEST_F (ProcessorCoreTest, BypassPlaysTheDryInputDelayedByTheLatencyAndFreezesTh
         {
             ASSERT_EQ (outL[i], inL[i - latency]) << i;
             ASSERT_EQ (outR[i], inR[i - latency]) << i;
+        }
+
+        if (preparesAgain)
+        {
+            for (size_t i = 0; i < latency; ++i)
+            {
+                ASSERT_EQ (outL[i], 0.0f) << i;
+                ASSERT_EQ (outR[i], 0.0f) << i;
+            }
         }
 
         EXPECT_TRUE (Meters (core()) == before);
@@ -152,6 +176,62 @@ TEST_F (ProcessorCoreTest, MonoHostGetsLimitedAudioInItsOneChannel)
     EXPECT_EQ (core().getInputCopyChannelCount(), 1);
 }
 
+TEST_F (ProcessorCoreTest, OneInputChannelFeedsBothSidesAndEveryOutputIsMeasured)
+{
+    // A -20 dBFS 1 kHz sine, as a stereo host sends it on both channels and as
+    // a mono-in, stereo-out host sends it: on channel 0, with the output-only
+    // channel 1 holding whatever the wrapper left there.
+    const auto run = [this] (const juce::AudioChannelSet& input)
+    {
+        float loudness = 0.0f;
+        processor = std::make_unique<VoduveroDAVE11AudioProcessor>();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (input);
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        EXPECT_TRUE (processor->setBusesLayout (layout));
+        prepare (rate, maxBlock);
+
+        const auto amplitude = juce::Decibels::decibelsToGain (-20.0f);
+        juce::Random leftovers (3);
+        juce::AudioBuffer<float> block (2, maxBlock);
+        bool centred = true;
+        const auto blocks = 4 * (int) rate / maxBlock;
+
+        // The last blocks bypassed: the dry signal, delayed, stays centred too.
+        for (int b = 0; b < blocks + 4; ++b)
+        {
+            if (b == blocks)
+            {
+                EXPECT_EQ (core().inputPeakR.load(), core().inputPeakL.load());
+                EXPECT_NEAR (core().inputPeakL.load(), amplitude, 0.001f);
+                loudness = core().loudness.getShortTermLoudness();
+                setParameter (ParameterIDs::bypassSwitch, 1.0f);
+            }
+
+            for (int i = 0; i < maxBlock; ++i)
+            {
+                const auto s = sine (b * maxBlock + i, amplitude, 1000.0);
+                block.setSample (0, i, s);
+                block.setSample (1, i, input.size() == 2 ? s : leftovers.nextFloat() - 0.5f);
+            }
+
+            processor->processBlock (block, midi);
+
+            for (int i = 0; i < maxBlock; ++i)
+                centred = centred && block.getSample (0, i) == block.getSample (1, i);
+        }
+
+        EXPECT_TRUE (centred);
+        return loudness;
+    };
+
+    const auto stereo = run (juce::AudioChannelSet::stereo());
+    const auto monoIn = run (juce::AudioChannelSet::mono());
+
+    EXPECT_NEAR (stereo, -20.0f, 0.3f);
+    EXPECT_NEAR (monoIn, stereo, 0.01f);
+}
+
 TEST_F (ProcessorCoreTest, ChannelsFromTwoOnPassUntouchedAndUndelayed)
 {
     for (int b = 0; b < 4; ++b)
@@ -201,6 +281,44 @@ TEST_F (ProcessorCoreTest, MetersDescribeTheLastBlock)
     processor->processBlock (noChannels, midi);
 }
 
+TEST_F (ProcessorCoreTest, LoudnessAndTruePeakMeasureTheLimitedOutputOfBothChannels)
+{
+    // The right channel is the louder one, driven 6 dB over the ceiling: the
+    // figures must follow what leaves the processor, on both channels.
+    setParameter (ParameterIDs::headroom, -36.0f);
+    setParameter (ParameterIDs::ceiling, -6.0f);
+    testing_support::pumpMessages (20);
+
+    LoudnessAnalyser ofInput, ofOutput;
+    ofInput.prepare (rate, maxBlock, 2);
+    ofOutput.prepare (rate, maxBlock, 2);
+    juce::AudioBuffer<float> block (2, maxBlock);
+
+    for (int b = 0; b < 5 * (int) rate / maxBlock; ++b)
+    {
+        // The peak held from while the controls settled (the first half second) is let go.
+        if (b == (int) rate / 2 / maxBlock)
+            core().truePeak.peak.store (-300.0f);
+
+        for (int i = 0; i < maxBlock; ++i)
+        {
+            block.setSample (0, i, sine (b * maxBlock + i, 0.1f));
+            block.setSample (1, i, sine (b * maxBlock + i, 1.0f));
+        }
+
+        ofInput.process (block.getArrayOfReadPointers(), 2, maxBlock);
+        processor->processBlock (block, midi);
+        ofOutput.process (block.getArrayOfReadPointers(), 2, maxBlock);
+    }
+
+    ASSERT_GT (ofInput.getShortTermLoudness() - ofOutput.getShortTermLoudness(), 5.0f);
+    EXPECT_NEAR (core().loudness.getShortTermLoudness(), ofOutput.getShortTermLoudness(), 0.1f);
+    EXPECT_NEAR (core().loudness.getIntegratedLoudness(), ofOutput.getIntegratedLoudness(), 0.1f);
+
+    // The right channel's peak at the ceiling; the left one's is a tenth of it.
+    EXPECT_NEAR (core().truePeak.peak.load(), juce::Decibels::decibelsToGain (-6.0f), 0.01f);
+}
+
 TEST_F (ProcessorCoreTest, LoudnessSwitchOffFreezesTheFiguresAndOnResumes)
 {
     auto run = [this] (int blocks, float amplitude)
@@ -232,6 +350,8 @@ TEST_F (ProcessorCoreTest, OversizedBlocksEqualTheSameSamplesInLegalBlocks)
 {
     // Two instances with the same history; then one gets blocks of three times
     // the prepared maximum, the other the same samples in blocks of the maximum.
+    // The long blocks' meters describe all three pieces: the largest of what
+    // the three legal blocks published.
     setParameter (ParameterIDs::headroom, -12.0f);
     auto legal = std::make_unique<VoduveroDAVE11AudioProcessor>();
     legal->prepareToPlay (rate, maxBlock);
@@ -239,35 +359,59 @@ TEST_F (ProcessorCoreTest, OversizedBlocksEqualTheSameSamplesInLegalBlocks)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (-12.0f));
     testing_support::pumpMessages (20);
 
-    const auto input = testSignal (maxBlock * 3 * 40, 0.8f);
+    // 40 blocks at a steady level, 20 quiet ones (the gain rises far above the
+    // ceiling's), and last a block loud in its first piece only: there the
+    // input and level peak, the gain is at its highest before it falls, and
+    // the output peaks while the loud part leaves, one latency later but still
+    // before the last piece.
+    constexpr int numBlocks = 61;
+    constexpr int bigBlock = maxBlock * 3;
+    auto input = testSignal (bigBlock * numBlocks, 0.8f);
 
-    for (int b = 0; b < 40; ++b)
+    for (size_t i = (size_t) bigBlock * 40; i < input.size(); ++i)
+        if (i < (size_t) bigBlock * (numBlocks - 1) || i >= (size_t) bigBlock * (numBlocks - 1) + maxBlock)
+            input[i] *= 0.1f;
+
+    for (int b = 0; b < numBlocks; ++b)
     {
-        const auto* source = input.data() + b * maxBlock * 3;
-        juce::AudioBuffer<float> big (2, maxBlock * 3);
+        SCOPED_TRACE (b);
+        const auto* source = input.data() + b * bigBlock;
+        juce::AudioBuffer<float> big (2, bigBlock);
 
         for (int ch = 0; ch < 2; ++ch)
-            big.copyFrom (ch, 0, source, maxBlock * 3);
+            big.copyFrom (ch, 0, source, bigBlock, ch == 0 ? 1.0f : 0.5f);
 
         processor->processBlock (big, midi);
+        std::vector<Meters> pieces;
 
         for (int piece = 0; piece < 3; ++piece)
         {
             juce::AudioBuffer<float> small (2, maxBlock);
 
             for (int ch = 0; ch < 2; ++ch)
-                small.copyFrom (ch, 0, source + piece * maxBlock, maxBlock);
+                small.copyFrom (ch, 0, source + piece * maxBlock, maxBlock, ch == 0 ? 1.0f : 0.5f);
 
             legal->processBlock (small, midi);
+            pieces.emplace_back (*legal->getCore());
 
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < maxBlock; ++i)
-                    ASSERT_EQ (big.getSample (ch, piece * maxBlock + i), small.getSample (ch, i)) << b << " " << ch << " " << i;
+                    ASSERT_EQ (big.getSample (ch, piece * maxBlock + i), small.getSample (ch, i)) << ch << " " << i;
+        }
+
+        const Meters published (core());
+
+        for (int m = 0; m < 6; ++m)
+        {
+            const auto largest = std::max ({ pieces[0].values[m], pieces[1].values[m], pieces[2].values[m] });
+            EXPECT_EQ (published.values[m], largest) << "meter " << m;
+
+            if (b == numBlocks - 1)
+                ASSERT_LT (pieces[2].values[m], largest) << "meter " << m << ": the last piece must not hold the maximum";
         }
     }
 
     EXPECT_EQ (core().getInputCopyChannelCount(), 2);
-    EXPECT_GT (core().inputPeakL.load(), 0.0f);
 }
 
 TEST_F (ProcessorCoreTest, ChangingBlockLengthsKeepTheLatencyAndNeverAllocate)

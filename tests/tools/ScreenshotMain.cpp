@@ -20,6 +20,7 @@
 #include "GainLoudnessGallery.h"
 #include "KnobUnitGallery.h"
 #include "MetersGallery.h"
+#include "PresetBarGallery.h"
 #include "ResourcesGallery.h"
 
 #include "editor/ColourPalette.h"
@@ -98,6 +99,10 @@ namespace
         else if (view == "meters")
         {
             content = std::make_unique<MetersGallery>();
+        }
+        else if (view == "presetbar") // the preset bar showing a two-line name, its menu open
+        {
+            content = std::make_unique<PresetBarGallery>();
         }
         else if (view == "editor")
         {

@@ -1,0 +1,66 @@
+#include "WindowTestSupport.h"
+
+#include "LinkRecorder.h"
+#include "processor/PresetValues.h"
+
+using namespace window_testing;
+
+namespace
+{
+    const juce::PopupMenu::Item* findItem (const juce::PopupMenu& menu, const juce::StringArray& titles)
+    {
+        const juce::PopupMenu* level = &menu;
+
+        for (int i = 0; i < titles.size(); ++i)
+        {
+            const juce::PopupMenu::Item* found = nullptr;
+
+            for (juce::PopupMenu::MenuItemIterator it (*level); it.next();)
+                if (it.getItem().text == titles[i])
+                    found = &it.getItem();
+
+            if (found == nullptr || i == titles.size() - 1 || found->subMenu == nullptr)
+                return i == titles.size() - 1 ? found : nullptr;
+
+            level = found->subMenu.get();
+        }
+
+        return nullptr;
+    }
+} // namespace
+
+TEST (PresetBarInTheWindow, WorksOnThePluginsPresetsAndRevealsThroughTheLauncher)
+{
+    settingsFile(); // refuses to run outside the test HOME
+
+    const auto preset = presetRootFolder().getChildFile ("User").getChildFile ("Window Test.brn");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    ASSERT_TRUE (preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                         "<Tolvane><PARAM id=\"Release\" value=\"777\"/></Tolvane>\n"));
+
+    editor_testing::LinkRecorder links;
+
+    {
+        OpenEditor e;
+        auto& bar = e.window().getPresetBar();
+        bar.refreshPresetMenu();
+
+        const auto* item = findItem (bar.getPresetMenu(), { "User", "Window Test" });
+        ASSERT_NE (item, nullptr);
+        item->action();
+
+        EXPECT_NEAR (e.apvts().getRawParameterValue ("Release")->load(), 777.0f, 0.001f);
+        bar.timerCallback();
+        EXPECT_EQ (bar.getNameButton().getButtonText(), "Window Test");
+        EXPECT_EQ (bar.getNameButton().getSecondLine(), "User");
+
+        findItem (bar.getPresetMenu(), { "Reveal Folder" })->action();
+    }
+
+    preset.deleteFile();
+
+    // The file manager opens the folder that holds the current preset.
+    EXPECT_TRUE (links.urls.empty());
+    ASSERT_EQ (links.revealed.size(), 1u);
+    EXPECT_EQ (links.revealed[0], preset);
+}
