@@ -4,6 +4,10 @@
 #include "editor/ColourPalette.h"
 #include "LinkRecorder.h"
 
+#include <atomic>
+#include <cmath>
+#include <thread>
+
 using namespace window_testing;
 
 namespace
@@ -279,4 +283,49 @@ TEST (MainWindowTimer, RestoredStateIsTakenOnce)
     e.core().stateRestored = true;
     e.window().timerCallback();
     EXPECT_FALSE (e.core().stateRestored.load());
+}
+
+TEST (MainWindowLifetime, ReopenedFiftyTimesWhileAudioRuns)
+{
+    // Under the sanitizer stage this is the leak and use-after-free check of an
+    // editor that comes and goes while the audio thread publishes meters.
+    OpenEditor e;
+    auto& processor = *e.processor;
+    processor.prepareToPlay (48000.0, 512);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        double phase = 0.0;
+
+        while (running)
+        {
+            for (int i = 0; i < 512; ++i, phase += 0.13)
+            {
+                buffer.setSample (0, i, (float) (1.2 * std::sin (phase)));
+                buffer.setSample (1, i, (float) (1.2 * std::sin (phase)));
+            }
+            processor.processBlock (buffer, midi);
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    });
+
+    for (int i = 0; i < 50; ++i)
+    {
+        e.close();
+        e.open();
+        ASSERT_NE (e.editor, nullptr);
+        testing_support::pumpMessages (20);
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 50);
+
+    // The last editor's meters followed the audio: the input is 1.2 (+1.6 dB).
+    e.window().timerCallback();
+    EXPECT_GT (e.window().getMainPanel().getHeadroomMeter().leftMeter.instantMeter.getValue(), 0.0f);
 }
