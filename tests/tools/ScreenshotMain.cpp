@@ -6,9 +6,11 @@
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
 // and font), editor (the plug-in's editor as a host opens it). The output
 // defaults to ./tolvane-<view>.png.
+// Also: about, menu (the About box and the main menu over the window's top row).
 
 #include "X11WindowCapture.h"
 
+#include "AboutMenuGallery.h"
 #include "ControlsGallery.h"
 #include "ResourcesGallery.h"
 
@@ -76,6 +78,10 @@ namespace
         else if (view == "resources")
         {
             content = std::make_unique<ResourcesGallery>();
+        }
+        else if (view == "about" || view == "menu")
+        {
+            content = std::make_unique<AboutMenuGallery> (view == "about");
         }
         else if (view == "editor")
         {
