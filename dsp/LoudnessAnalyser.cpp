@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -175,7 +176,7 @@ void LoudnessAnalyser::prepare (double newSampleRate, int /*blockSize*/, int num
     blockEnergies.setSize (numBlockBins);
     rangeCounts.setSize (numRangeKeys);
 
-    resetRequested.store (false);
+    measuredGeneration = resetGeneration.load();
     resetMeasurement();
 
     for (auto& channel : channels)
@@ -189,12 +190,29 @@ void LoudnessAnalyser::prepare (double newSampleRate, int /*blockSize*/, int num
 
 void LoudnessAnalyser::reset() noexcept
 {
-    resetRequested.store (true, std::memory_order_release);
+    // Every figure published so far now belongs to an earlier generation, so
+    // the getters show the floor until a block that starts after this call.
+    resetGeneration.fetch_add (1);
+}
 
-    shortTermLoudness.store (floorLoudness, std::memory_order_relaxed);
-    momentaryLoudness.store (floorLoudness, std::memory_order_relaxed);
-    integratedLoudness.store (floorLoudness, std::memory_order_relaxed);
-    loudnessRange.store (0.0f, std::memory_order_relaxed);
+uint64_t LoudnessAnalyser::figureOf (uint32_t generation, float value) noexcept
+{
+    uint32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return ((uint64_t) generation << 32) | bits;
+}
+
+float LoudnessAnalyser::current (const Figure& figure, float whenEmpty) const noexcept
+{
+    const auto packed = figure.load();
+
+    if ((uint32_t) (packed >> 32) != resetGeneration.load())
+        return whenEmpty;
+
+    const auto bits = (uint32_t) packed;
+    float value = 0.0f;
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
 }
 
 void LoudnessAnalyser::resetMeasurement() noexcept
@@ -227,8 +245,9 @@ void LoudnessAnalyser::resetMeasurement() noexcept
 //==============================================================================
 void LoudnessAnalyser::process (const float* const* channelData, int numChannels, int numSamples) noexcept
 {
-    if (resetRequested.exchange (false, std::memory_order_acq_rel))
+    if (const auto generation = resetGeneration.load(); generation != measuredGeneration)
     {
+        measuredGeneration = generation;
         resetMeasurement();
         publish();
     }
@@ -428,8 +447,8 @@ float LoudnessAnalyser::computeIntegratedLoudness() const noexcept
 
 void LoudnessAnalyser::publish() noexcept
 {
-    shortTermLoudness.store (loudnessOf (shortTermEnergy), std::memory_order_relaxed);
-    momentaryLoudness.store (loudnessOf (momentaryEnergy), std::memory_order_relaxed);
-    integratedLoudness.store (computeIntegratedLoudness(), std::memory_order_relaxed);
-    loudnessRange.store (currentRange, std::memory_order_relaxed);
+    shortTermLoudness.store (figureOf (measuredGeneration, loudnessOf (shortTermEnergy)));
+    momentaryLoudness.store (figureOf (measuredGeneration, loudnessOf (momentaryEnergy)));
+    integratedLoudness.store (figureOf (measuredGeneration, computeIntegratedLoudness()));
+    loudnessRange.store (figureOf (measuredGeneration, currentRange));
 }

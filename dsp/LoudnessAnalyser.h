@@ -27,7 +27,10 @@
       It expects denormals to be flushed by the caller (the processor's block runs
       under juce::ScopedNoDenormals); the result does not depend on it.
     - reset and the getters: any thread. A reset is a request that process carries
-      out before it analyses its next block.
+      out before it analyses its next block. Each published figure carries the
+      reset generation it was measured in, and the getters show the floor for
+      any figure of an earlier generation: a block that was already running when
+      the reset came can never show its figures over it.
 */
 class LoudnessAnalyser
 {
@@ -91,13 +94,13 @@ public:
     void reset() noexcept;
 
     /** Loudness of the last 3 s (silence before the reset counts as 0), LUFS. */
-    float getShortTermLoudness() const noexcept { return shortTermLoudness.load (std::memory_order_relaxed); }
+    float getShortTermLoudness() const noexcept { return current (shortTermLoudness, floorLoudness); }
     /** Loudness of the last 0.4 s, LUFS. */
-    float getMomentaryLoudness() const noexcept { return momentaryLoudness.load (std::memory_order_relaxed); }
+    float getMomentaryLoudness() const noexcept { return current (momentaryLoudness, floorLoudness); }
     /** Gated loudness of the whole programme since the reset, LUFS. */
-    float getIntegratedLoudness() const noexcept { return integratedLoudness.load (std::memory_order_relaxed); }
+    float getIntegratedLoudness() const noexcept { return current (integratedLoudness, floorLoudness); }
     /** Loudness range since the reset, LU; 0 until it can be computed. */
-    float getLoudnessRange() const noexcept { return loudnessRange.load (std::memory_order_relaxed); }
+    float getLoudnessRange() const noexcept { return current (loudnessRange, 0.0f); }
 
     //==============================================================================
     // Set-up, fixed by prepare
@@ -178,9 +181,21 @@ private:
     int largestRangeKey = 0;
     float currentRange = 0.0f;
 
-    std::atomic<bool> resetRequested { false };
-    std::atomic<float> shortTermLoudness { floorLoudness };
-    std::atomic<float> momentaryLoudness { floorLoudness };
-    std::atomic<float> integratedLoudness { floorLoudness };
-    std::atomic<float> loudnessRange { 0.0f };
+    /** A published figure: the reset generation it was measured in (high 32
+        bits) and the value's bits (low 32), stored and read as one. */
+    using Figure = std::atomic<uint64_t>;
+
+    static uint64_t figureOf (uint32_t generation, float value) noexcept;
+    /** The figure's value, or whenEmpty if a reset has come since it was measured. */
+    float current (const Figure& figure, float whenEmpty) const noexcept;
+
+    // Counts the resets asked for; the audio thread restarts the measurement
+    // when it sees a new count, and measures in that generation until the next.
+    std::atomic<uint32_t> resetGeneration { 0 };
+    uint32_t measuredGeneration = 0;
+
+    Figure shortTermLoudness { figureOf (0, floorLoudness) };
+    Figure momentaryLoudness { figureOf (0, floorLoudness) };
+    Figure integratedLoudness { figureOf (0, floorLoudness) };
+    Figure loudnessRange { figureOf (0, 0.0f) };
 };

@@ -2,22 +2,35 @@
 
 namespace
 {
-    LinkLauncher::Hook& installedHook()
-    {
-        static LinkLauncher::Hook hook;
-        return hook;
-    }
-} // namespace
-
-bool LinkLauncher::launch (const juce::URL& url)
-{
-    if (const auto& hook = installedHook())
-        return hook (url);
-
-    return url.launchInDefaultBrowser();
+    LinkLauncher::Target* redirectTarget = nullptr;
 }
 
-void LinkLauncher::setHook (Hook hook)
+void LinkLauncher::open (const juce::URL& url)
 {
-    installedHook() = std::move (hook);
+    if (url.isEmpty())
+        return;
+
+    if (redirectTarget != nullptr)
+        redirectTarget->openUrl (url);
+    else
+        url.launchInDefaultBrowser();
+}
+
+void LinkLauncher::reveal (const juce::File& file)
+{
+    if (redirectTarget != nullptr)
+        redirectTarget->revealFile (file);
+    else
+        file.revealToUser();
+}
+
+LinkLauncher::Redirect::Redirect (Target& target)
+    : previous (redirectTarget)
+{
+    redirectTarget = &target;
+}
+
+LinkLauncher::Redirect::~Redirect()
+{
+    redirectTarget = previous;
 }

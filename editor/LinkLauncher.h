@@ -1,22 +1,39 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
-
-/** The one road by which the editor hands a web address, a mail or a folder to
-    the operating system. Tests install a hook in its place, so no test ever
-    opens a browser, a mail client or a file manager. Message thread only.
+/** The one way out of the editor to the desktop: web pages, the support mail
+    and folders shown in the file manager all go through here, so that tests can
+    catch them instead of opening a browser. Failures are silent: the user sees
+    that nothing opened. Message thread only.
 */
 struct LinkLauncher
 {
-    using Hook = std::function<bool (const juce::URL&)>;
+    /** Where links go while a Redirect is alive. */
+    struct Target
+    {
+        virtual ~Target() = default;
+        virtual void openUrl (const juce::URL& url) = 0;
+        virtual void revealFile (const juce::File& file) = 0;
+    };
 
-    /** Opens the address with the system's handler, or passes it to the hook
-        when one is installed. Returns what the handler or the hook reports. */
-    static bool launch (const juce::URL& url);
+    /** Opens the link in the default browser or mail program; an empty URL does nothing. */
+    static void open (const juce::URL& url);
 
-    /** Replaces the system's handler until it is called again with an empty
-        hook. */
-    static void setHook (Hook hook);
+    /** Shows the file or folder in the file manager. */
+    static void reveal (const juce::File& file);
+
+    /** Sends every link to a target instead of the desktop for its lifetime.
+        Redirects nest; the innermost one wins. */
+    class Redirect
+    {
+    public:
+        explicit Redirect (Target& target);
+        ~Redirect();
+
+    private:
+        Target* previous;
+
+        JUCE_DECLARE_NON_COPYABLE (Redirect)
+    };
 };

@@ -46,7 +46,8 @@ void ProcessorCore::prepareToPlay (double sampleRate, int maximumBlockSize)
     rnboBuffer.setSize (patchChannels, blockSize);
     rnboBuffer.clear();
 
-    loudness.prepare (sampleRate, blockSize, processor.getTotalNumInputChannels());
+    // Both measure the processed block, which the host takes from its output channels.
+    loudness.prepare (sampleRate, blockSize, processor.getTotalNumOutputChannels());
     truePeak.prepare (sampleRate, blockSize, processor.getTotalNumOutputChannels());
 
     // Room for every block the host may send, so the audio thread only ever
@@ -60,6 +61,12 @@ void ProcessorCore::prepareToPlay (double sampleRate, int maximumBlockSize)
         channel.assign ((size_t) (bypassLatency + blockSize), 0.0f);
 
     preparedBlockSize = blockSize;
+    preparedInputChannels = processor.getTotalNumInputChannels();
+}
+
+bool ProcessorCore::hasOneInput (int numChannels) const noexcept
+{
+    return numChannels == 1 || preparedInputChannels == 1;
 }
 
 //==============================================================================
@@ -124,6 +131,7 @@ void ProcessorCore::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuf
     const auto numChannels = chunk.getNumChannels();
     const auto n = chunk.getNumSamples();
     const auto isMono = numChannels == 1;
+    const auto oneInput = hasOneInput (numChannels);
 
     runBypassDelay (chunk, false);
 
@@ -137,7 +145,7 @@ void ProcessorCore::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuf
     rnboBuffer.setSize (patchChannels, n, false, false, true);
     rnboBuffer.clear();
     rnboBuffer.copyFrom (0, 0, chunk, 0, 0, n);
-    rnboBuffer.copyFrom (1, 0, chunk, isMono ? 0 : 1, 0, n);
+    rnboBuffer.copyFrom (1, 0, chunk, oneInput ? 0 : 1, 0, n);
 
     rnboProcessor.process (rnboBuffer, midi);
 
@@ -152,7 +160,7 @@ void ProcessorCore::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuf
     }
 
     const auto inputL = inputCopy.getMagnitude (0, 0, n);
-    const auto inputR = isMono ? inputL : inputCopy.getMagnitude (1, 0, n);
+    const auto inputR = oneInput ? inputL : inputCopy.getMagnitude (1, 0, n);
     const auto level = n > 0 ? juce::FloatVectorOperations::findMaximum (rnboBuffer.getReadPointer (2), n) : 0.0f;
     const auto gain = n > 0 ? juce::FloatVectorOperations::findMaximum (rnboBuffer.getReadPointer (3), n) : 0.0f;
 
@@ -170,14 +178,14 @@ void ProcessorCore::processChunk (juce::AudioBuffer<float>& chunk, juce::MidiBuf
 void ProcessorCore::runPatchOnly (juce::AudioBuffer<float>& chunk)
 {
     const auto n = chunk.getNumSamples();
-    const auto isMono = chunk.getNumChannels() == 1;
+    const auto oneInput = hasOneInput (chunk.getNumChannels());
 
     // Keeps the patch's own delay line and gain state current, so leaving the
     // bypass plays no audio from before it.
     rnboBuffer.setSize (patchChannels, n, false, false, true);
     rnboBuffer.clear();
     rnboBuffer.copyFrom (0, 0, chunk, 0, 0, n);
-    rnboBuffer.copyFrom (1, 0, chunk, isMono ? 0 : 1, 0, n);
+    rnboBuffer.copyFrom (1, 0, chunk, oneInput ? 0 : 1, 0, n);
     rnboProcessor.process (rnboBuffer, emptyMidi);
     emptyMidi.clear();
 
@@ -189,14 +197,18 @@ void ProcessorCore::runBypassDelay (juce::AudioBuffer<float>& chunk, bool playDe
     const auto n = (size_t) chunk.getNumSamples();
     const auto latency = (size_t) bypassLatency;
     const auto numDelayed = std::min (chunk.getNumChannels(), 2);
+    const auto oneInput = hasOneInput (chunk.getNumChannels());
+
+    // [0, latency) holds the previous input; the new input goes after it, the
+    // oldest n samples are the delayed output, and the newest latency samples
+    // stay for the next block. All input is taken before any output is written:
+    // with one input channel both lines are fed from channel 0.
+    for (int channel = 0; channel < numDelayed; ++channel)
+        std::memcpy (bypassDelay[channel].data() + latency, chunk.getReadPointer (oneInput ? 0 : channel), sizeof (float) * n);
 
     for (int channel = 0; channel < numDelayed; ++channel)
     {
-        // [0, latency) holds the previous input; the new input goes after it, the
-        // oldest n samples are the delayed output, and the newest latency samples
-        // stay for the next block.
         auto* line = bypassDelay[channel].data();
-        std::memcpy (line + latency, chunk.getReadPointer (channel), sizeof (float) * n);
 
         if (playDelayed)
             std::memcpy (chunk.getWritePointer (channel), line, sizeof (float) * n);

@@ -107,12 +107,17 @@ private:
     void runPatchOnly (juce::AudioBuffer<float>& chunk);
     void runBypassDelay (juce::AudioBuffer<float>& chunk, bool playDelayed);
     void publish (const BlockPeaks& peaks);
+    /** True when the block carries one channel of input: a mono host, or a host
+        with one input channel whose other channels are outputs only (and hold
+        whatever the wrapper left there). Both sides then take channel 0. */
+    bool hasOneInput (int numChannels) const noexcept;
 
     std::atomic<int> inputCopyChannels { 0 };
     const std::atomic<float>* bypassSwitch = nullptr;
     const std::atomic<float>* loudnessSwitch = nullptr;
 
     int preparedBlockSize = 0;
+    int preparedInputChannels = 0;
     int preparedInputCopyChannels = 0;
 
     // The dry signal of host channels 0 and 1, delayed by the reported latency:

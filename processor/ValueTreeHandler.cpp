@@ -109,6 +109,12 @@ void ValueTreeHandler::parameterChanged (const juce::String& parameterID, float)
     }
 }
 
+void ValueTreeHandler::setHeadroomLinked (bool linked)
+{
+    if (headroomLinked.exchange (linked) != linked)
+        parameterChanged (ParameterIDs::headroom, 0.0f);
+}
+
 void ValueTreeHandler::updateAllParametersAsync()
 {
     push.triggerAsyncUpdate();

@@ -49,8 +49,14 @@ public:
     // Declared before the state object, which keeps a pointer to it.
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
-    /** Written by the editor's Link button (message thread), read by parameterChanged. */
+    /** Read by parameterChanged; written through setHeadroomLinked. */
     std::atomic<bool> headroomLinked { false };
+
+    /** Message thread: the editor's Link button, and the main panel when it
+        goes. A change re-sends Headroom and Ceiling at once, so the patch never
+        keeps a headroom that belongs to the other state (after a linked editor
+        closes, the patch's headroom is Headroom's own value again). */
+    void setHeadroomLinked (bool linked);
 
 private:
     class ParameterPush : public juce::AsyncUpdater

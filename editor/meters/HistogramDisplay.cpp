@@ -1,6 +1,7 @@
 #include "HistogramDisplay.h"
 
 #include "editor/ColourPalette.h"
+#include "editor/meters/MeterLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ HistogramDisplay::~HistogramDisplay() = default;
 void HistogramDisplay::pushValues (float levelDb, float reductionDb)
 {
     // Sanitised here so no NaN reaches the path geometry.
-    push (levelHistory, levelWriteIndex, std::isfinite (levelDb) ? levelDb : -100.0f);
+    push (levelHistory, levelWriteIndex, MeterLevel::sanitise (levelDb));
     push (reductionHistory, reductionWriteIndex, std::isfinite (reductionDb) ? reductionDb : 0.0f);
 }
 

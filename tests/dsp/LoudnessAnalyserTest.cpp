@@ -9,6 +9,7 @@
 #include <cmath>
 #include <random>
 #include <thread>
+#include <vector>
 
 using namespace LoudnessTestSignals;
 
@@ -481,4 +482,57 @@ TEST (LoudnessAnalyserThreads, ResetFromTheMessageThreadWhileBlocksRun)
     playSilence (analyser, 0.2);
     EXPECT_EQ (analyser.getIntegratedLoudness(), LoudnessAnalyser::floorLoudness);
     EXPECT_EQ (analyser.getLoudnessRange(), 0.0f);
+}
+
+TEST (LoudnessAnalyserThreads, AResetDuringABlockIsNeverOverwrittenByThatBlock)
+{
+    // One long block on the audio thread, and a reset from the display while it
+    // runs. What the block measures after that point still comes from audio
+    // before the reset, so none of it may reach the display: the figures stay
+    // at the floor until a block that starts after the reset.
+    const auto length = (int) rate * 60;
+    std::vector<float> tone ((size_t) length);
+
+    for (int i = 0; i < length; ++i)
+        tone[(size_t) i] = 0.1f * (float) std::sin (2.0 * 3.141592653589793 * 997.0 * i / rate);
+
+    const float* channels[] { tone.data(), tone.data() };
+
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        LoudnessAnalyser analyser;
+        analyser.prepare (rate, length, 2);
+        std::atomic<bool> finished { false };
+
+        std::thread audio ([&]
+        {
+            analyser.process (channels, 2, length);
+            finished = true;
+        });
+
+        // The block has published its first hop, so it is under way.
+        while (analyser.getShortTermLoudness() == LoudnessAnalyser::floorLoudness && ! finished)
+            std::this_thread::yield();
+
+        analyser.reset();
+        const bool duringTheBlock = ! finished;
+        audio.join();
+
+        if (! duringTheBlock)
+            continue; // the block ended first: nothing was shown
+
+        EXPECT_EQ (analyser.getShortTermLoudness(), LoudnessAnalyser::floorLoudness);
+        EXPECT_EQ (analyser.getMomentaryLoudness(), LoudnessAnalyser::floorLoudness);
+        EXPECT_EQ (analyser.getIntegratedLoudness(), LoudnessAnalyser::floorLoudness);
+        EXPECT_EQ (analyser.getLoudnessRange(), 0.0f);
+
+        // The next block starts after the reset and is shown again: a -20 dBFS
+        // tone on both channels, once the window has filled.
+        analyser.process (channels, 2, (int) rate * 4);
+        EXPECT_NEAR (analyser.getShortTermLoudness(), -20.0f, 0.1f);
+        EXPECT_NEAR (analyser.getIntegratedLoudness(), -20.0f, 0.1f);
+        return;
+    }
+
+    FAIL() << "the block always ended before the reset came";
 }

@@ -2,7 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "editor/ColourPalette.h"
-#include "editor/LinkLauncher.h"
+#include "LinkRecorder.h"
 
 using namespace window_testing;
 
@@ -134,8 +134,7 @@ TEST (MainWindowPalette, StoredIndexIsAppliedOnlyWhenItIsAPaletteNumber)
     editor_testing::PaletteGuard restorePalette;
     const auto file = settingsFile();
 
-    int launches = 0;
-    LinkLauncher::setHook ([&launches] (const juce::URL&) { ++launches; return true; });
+    editor_testing::LinkRecorder links;
 
     struct Row
     {
@@ -196,8 +195,8 @@ TEST (MainWindowPalette, StoredIndexIsAppliedOnlyWhenItIsAPaletteNumber)
         }
     }
 
-    EXPECT_EQ (launches, 0);
-    LinkLauncher::setHook ({});
+    EXPECT_TRUE (links.urls.empty());
+    EXPECT_TRUE (links.revealed.empty());
 }
 
 //==============================================================================
@@ -251,11 +250,8 @@ TEST (MainWindowCommands, CtrlZUndoesAndCtrlShiftZRedoesAParameterChange)
 
     auto* drive = e.apvts().getParameter ("Drive");
     const auto before = drive->getValue();
-    // What a knob's attachment does; the parameter state files the change with
-    // the undo manager on its next flush.
-    drive->beginChangeGesture();
-    drive->setValueNotifyingHost (0.8f);
-    drive->endChangeGesture();
+    // The parameter state files the knob's change with the undo manager on its next flush.
+    e.window().getMainPanel().getKnob ("Drive").knob->setValue (0.8, juce::sendNotificationSync);
     testing_support::pumpMessages (150);
     ASSERT_NEAR (drive->getValue(), 0.8f, 1e-6f);
 

@@ -152,6 +152,62 @@ TEST_F (ProcessorCoreTest, MonoHostGetsLimitedAudioInItsOneChannel)
     EXPECT_EQ (core().getInputCopyChannelCount(), 1);
 }
 
+TEST_F (ProcessorCoreTest, OneInputChannelFeedsBothSidesAndEveryOutputIsMeasured)
+{
+    // A -20 dBFS 1 kHz sine, as a stereo host sends it on both channels and as
+    // a mono-in, stereo-out host sends it: on channel 0, with the output-only
+    // channel 1 holding whatever the wrapper left there.
+    const auto run = [this] (const juce::AudioChannelSet& input)
+    {
+        float loudness = 0.0f;
+        processor = std::make_unique<VoduveroDAVE11AudioProcessor>();
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (input);
+        layout.outputBuses.add (juce::AudioChannelSet::stereo());
+        EXPECT_TRUE (processor->setBusesLayout (layout));
+        prepare (rate, maxBlock);
+
+        const auto amplitude = juce::Decibels::decibelsToGain (-20.0f);
+        juce::Random leftovers (3);
+        juce::AudioBuffer<float> block (2, maxBlock);
+        bool centred = true;
+        const auto blocks = 4 * (int) rate / maxBlock;
+
+        // The last blocks bypassed: the dry signal, delayed, stays centred too.
+        for (int b = 0; b < blocks + 4; ++b)
+        {
+            if (b == blocks)
+            {
+                EXPECT_EQ (core().inputPeakR.load(), core().inputPeakL.load());
+                EXPECT_NEAR (core().inputPeakL.load(), amplitude, 0.001f);
+                loudness = core().loudness.getShortTermLoudness();
+                setParameter (ParameterIDs::bypassSwitch, 1.0f);
+            }
+
+            for (int i = 0; i < maxBlock; ++i)
+            {
+                const auto s = sine (b * maxBlock + i, amplitude, 1000.0);
+                block.setSample (0, i, s);
+                block.setSample (1, i, input.size() == 2 ? s : leftovers.nextFloat() - 0.5f);
+            }
+
+            processor->processBlock (block, midi);
+
+            for (int i = 0; i < maxBlock; ++i)
+                centred = centred && block.getSample (0, i) == block.getSample (1, i);
+        }
+
+        EXPECT_TRUE (centred);
+        return loudness;
+    };
+
+    const auto stereo = run (juce::AudioChannelSet::stereo());
+    const auto monoIn = run (juce::AudioChannelSet::mono());
+
+    EXPECT_NEAR (stereo, -20.0f, 0.3f);
+    EXPECT_NEAR (monoIn, stereo, 0.01f);
+}
+
 TEST_F (ProcessorCoreTest, ChannelsFromTwoOnPassUntouchedAndUndelayed)
 {
     for (int b = 0; b < 4; ++b)

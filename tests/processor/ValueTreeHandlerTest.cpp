@@ -130,6 +130,31 @@ TEST_F (MappingTest, TheLinkFlagAloneSendsNothingAndTheGivenValueIsIgnored)
     EXPECT_TRUE (adapter.sent.empty());
 }
 
+TEST_F (MappingTest, ChangingTheLinkResendsHeadroomAndCeiling)
+{
+    struct Row
+    {
+        bool linked;
+        Settings expected;
+    };
+    // One after another, from unlinked with Headroom -6 and Ceiling -1.5.
+    const Row rows[] = {
+        { false, {} },
+        { true, { { "ceiling", -1.5f }, { "headroom", -1.5f } } },
+        { true, {} },
+        { false, { { "ceiling", -1.5f }, { "headroom", -6.0f } } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.linked);
+        adapter.sent.clear();
+        handler.setHeadroomLinked (row.linked);
+        EXPECT_EQ (handler.headroomLinked.load(), row.linked);
+        expectSettings (adapter.sent, row.expected);
+    }
+}
+
 TEST_F (MappingTest, PushSendsEighteenSettingsInOrder)
 {
     const Settings unlinked = {

@@ -2,17 +2,21 @@
 // it as a PNG, so a change to the editor's look can be seen.
 //
 //   xvfb-run -a tolvane_screenshot <view> [<output.png>] [--palette <0..4>]
+//   xvfb-run -a tolvane_screenshot editor [<output.png>] [--palette <0..4>] [--scale <0.25..2>] [--bypass]
 //
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
 // and font), knobunits (knob units at rest and hovered, number boxes with and
 // without focus), meters (the Headroom and Ceiling level widgets with moving
 // levels), gain-loudness (the gain circle, the gain-reduction history and the
-// loudness readout), editor (the plug-in's editor as a host opens it). The
+// loudness readout), editor (the plug-in's editor as a host opens it, after
+// three seconds of loud audio so every meter shows real values; --scale sizes
+// it as a host would, --bypass switches "BypassSwitch" on at the end). The
 // output defaults to ./tolvane-<view>.png.
 
 #include "X11WindowCapture.h"
 
 #include "ControlsGallery.h"
+#include "EditorScene.h"
 #include "GainLoudnessGallery.h"
 #include "KnobUnitGallery.h"
 #include "MetersGallery.h"
@@ -33,7 +37,7 @@ namespace
 {
     int usage()
     {
-        std::fprintf (stderr, "usage: tolvane_screenshot controls|resources|editor [<output.png>] [--palette <0..4>]\n");
+        std::fprintf (stderr, "usage: tolvane_screenshot <view> [<output.png>] [--palette <0..4>] [--scale <s>] [--bypass]\n");
         return 2;
     }
 
@@ -64,7 +68,7 @@ namespace
         return out.openedOk() && png.writeImageToStream (image, out);
     }
 
-    int run (const juce::String& view, const juce::File& output, int palette)
+    int run (const juce::String& view, const juce::File& output, int palette, const EditorScene& scene)
     {
         // What the main window does when it opens: the embedded typeface on its
         // own look-and-feel, installed as the default, then the stored palette.
@@ -112,10 +116,23 @@ namespace
         if (content->getWidth() == 0)
             content->setSize (820, 512);
 
+        if (processor != nullptr)
+            content->setSize ((int) (820.0f * scene.scale), (int) (512.0f * scene.scale));
+
         content->setTopLeftPosition (0, 0);
         content->addToDesktop (0);
         content->setVisible (true);
         content->toFront (false);
+
+        if (processor != nullptr)
+        {
+            // The editor applies the palette stored in its settings file when it
+            // opens; the one asked for here is shown over it.
+            if (palette >= 0)
+                Palette::setPalette (palette);
+
+            scene.play (*processor);
+        }
 
         // Let the window map and paint; JUCE repaints on a timer.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
@@ -154,13 +171,42 @@ int main (int argc, char** argv)
         args.removeRange (paletteIndex, 2);
     }
 
+    EditorScene scene;
+    const auto scaleIndex = args.indexOf ("--scale");
+
+    if (scaleIndex >= 0)
+    {
+        if (scaleIndex + 1 >= args.size())
+            return usage();
+
+        scene.scale = juce::jlimit (0.25f, 2.0f, args[scaleIndex + 1].getFloatValue());
+        args.removeRange (scaleIndex, 2);
+    }
+
+    const auto bypassIndex = args.indexOf ("--bypass");
+
+    if (bypassIndex >= 0)
+    {
+        scene.bypass = true;
+        args.remove (bypassIndex);
+    }
+
     if (args.isEmpty() || args.size() > 2)
         return usage();
+
+    // The editor reads and writes its settings file and the processor makes its
+    // preset folders under HOME: a screenshot must leave the user's alone.
+    if (args[0] == "editor")
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tolvane-screenshot-home");
+        home.createDirectory();
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
 
     const auto view = args[0];
     const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (args.size() > 1 ? args[1] : "tolvane-" + view + ".png");
 
     ignoreX11Errors();
     juce::ScopedJuceInitialiser_GUI juce;
-    return run (view, output, palette);
+    return run (view, output, palette, scene);
 }

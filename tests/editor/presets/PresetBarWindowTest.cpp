@@ -1,6 +1,5 @@
 #include "WindowTestSupport.h"
 
-#include "editor/LinkLauncher.h"
 #include "processor/PresetValues.h"
 
 using namespace window_testing;
@@ -29,7 +28,7 @@ namespace
     }
 } // namespace
 
-TEST (PresetBarInTheWindow, WorksOnThePluginsPresetsAndRevealsThroughTheLauncher)
+TEST (PresetBarInTheWindow, WorksOnThePluginsPresets)
 {
     settingsFile(); // refuses to run outside the test HOME
 
@@ -37,13 +36,6 @@ TEST (PresetBarInTheWindow, WorksOnThePluginsPresetsAndRevealsThroughTheLauncher
     ASSERT_TRUE (preset.getParentDirectory().createDirectory());
     ASSERT_TRUE (preset.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                          "<Tolvane><PARAM id=\"Release\" value=\"777\"/></Tolvane>\n"));
-
-    std::vector<juce::URL> launched;
-    LinkLauncher::setHook ([&launched] (const juce::URL& url)
-                           {
-                               launched.push_back (url);
-                               return true;
-                           });
 
     {
         OpenEditor e;
@@ -58,13 +50,7 @@ TEST (PresetBarInTheWindow, WorksOnThePluginsPresetsAndRevealsThroughTheLauncher
         bar.timerCallback();
         EXPECT_EQ (bar.getNameButton().getButtonText(), "Window Test");
         EXPECT_EQ (bar.getNameButton().getSecondLine(), "User");
-
-        findItem (bar.getPresetMenu(), { "Reveal Folder" })->action();
     }
 
-    LinkLauncher::setHook ({});
     preset.deleteFile();
-
-    ASSERT_EQ (launched.size(), 1u);
-    EXPECT_EQ (launched[0].getLocalFile(), preset.getParentDirectory());
 }

@@ -1,0 +1,404 @@
+#include "WindowTestSupport.h"
+
+#include "EditorTestSupport.h"
+#include "processor/ParameterIDs.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace window_testing;
+
+namespace
+{
+    juce::String boundsText (juce::Rectangle<int> r) { return r.toString(); }
+
+    /** Sets a parameter as a host does: no gesture, plain value in its own units. */
+    void hostSets (juce::AudioProcessorValueTreeState& apvts, const char* id, float value)
+    {
+        auto* parameter = apvts.getParameter (id);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    float raw (juce::AudioProcessorValueTreeState& apvts, const char* id)
+    {
+        return apvts.getRawParameterValue (id)->load();
+    }
+
+    /** Counts begin/end gestures on one parameter. */
+    struct GestureCounter : juce::AudioProcessorParameter::Listener
+    {
+        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        ~GestureCounter() override { parameter.removeListener (this); }
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool) override { ++gestures; }
+
+        juce::AudioProcessorParameter& parameter;
+        int gestures = 0;
+    };
+
+    /** One silent stereo block, so the core has an input copy and publishes meters. */
+    void processOneBlock (VoduveroDAVE11AudioProcessor& processor)
+    {
+        processor.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (buffer, midi);
+    }
+} // namespace
+
+TEST (MainPanelLayout, EveryChildAtTheLogicalSize)
+{
+    OpenEditor e;
+    auto& p = e.window().getMainPanel();
+    ASSERT_EQ (boundsText (p.getBounds()), boundsText ({ 0, 68, 820, 470 }));
+
+    struct Row
+    {
+        juce::String name;
+        juce::Component* child;
+        juce::Rectangle<int> bounds;
+    };
+    const Row rows[] = {
+        { "clip", &p.getKnob ("Clip (Atk)"), { 30, 316, 77, 77 } },
+        { "release", &p.getKnob ("Release"), { 127, 316, 77, 77 } },
+        { "type", &p.getKnob ("Type"), { 225, 316, 77, 77 } },
+        { "Aggressive", &p.getTypeButton (0), { 306, 316, 73, 22 } },
+        { "Slow", &p.getTypeButton (1), { 306, 338, 73, 22 } },
+        { "Clean", &p.getTypeButton (2), { 306, 360, 73, 22 } },
+        { "Transient", &p.getTypeButton (3), { 306, 382, 73, 22 } },
+        { "drive", &p.getKnob ("Drive"), { 410, 316, 77, 77 } },
+        { "color", &p.getKnob ("Color"), { 507, 316, 77, 77 } },
+        { "lookahead", &p.getKnob ("Lookahead"), { 615, 316, 77, 77 } },
+        { "dryWet", &p.getKnob ("DryWet"), { 712, 316, 77, 77 } },
+        { "headroomMeter", &p.getHeadroomMeter(), { 50, 20, 100, 240 } },
+        { "headroomLabel", &p.getHeadroomLabel(), { 50, 0, 100, 20 } },
+        { "ceilingMeter", &p.getCeilingMeter(), { 180, 20, 100, 240 } },
+        { "ceilingLabel", &p.getCeilingLabel(), { 180, 0, 100, 20 } },
+        { "link", &p.getLinkButton(), { 149, 240, 35, 35 } },
+        { "mode", &p.getModeButton(), { 302, 278, 81, 30 } },
+        { "circle", &p.getCircularMeter(), { 335, 50, 150, 150 } },
+        { "loudnessWidget", &p.getLoudnessWidget(), { 30, 412, 760, 30 } },
+        { "loudnessButton", &p.getLoudnessButton(), { 30, 412, 100, 30 } },
+        { "histogram", &p.getHistogram(), { 540, 35, 230, 210 } },
+        { "veil", &p.getBypassPanel(), { 0, 0, 820, 470 } },
+        { "bypass", &p.getBypassButton(), { 712, 278, 81, 30 } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        EXPECT_EQ (row.child->getParentComponent(), &p);
+        EXPECT_EQ (boundsText (row.child->getBounds()), boundsText (row.bounds));
+    }
+
+    const juce::Rectangle<float> sections[] = { { 30, 310, 350, 100 }, { 410, 310, 175, 100 }, { 615, 310, 175, 100 } };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (p.getSection (i), sections[i]) << "section " << i;
+
+    // The link button overlaps both level widgets and must be drawn over them.
+    EXPECT_EQ (p.getComponentAt (p.getLinkButton().getBounds().getCentre()), &p.getLinkButton());
+}
+
+//==============================================================================
+TEST (MainPanelControls, TypeButtonsHighlightTheNearestTypes)
+{
+    OpenEditor e;
+    auto& p = e.window().getMainPanel();
+
+    struct Row
+    {
+        float type;
+        float highlights[4];
+    };
+    const Row rows[] = {
+        { 3.0f, { -2.0f, -1.0f, 0.0f, 1.0f } },
+        { 1.5f, { -0.5f, 0.5f, 0.5f, -0.5f } },
+        { 2.0f, { -1.0f, 0.0f, 1.0f, 0.0f } },
+        { 0.0f, { 1.0f, 0.0f, -1.0f, -2.0f } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.type);
+        hostSets (e.apvts(), ParameterIDs::type, row.type);
+        testing_support::pumpMessages (100);
+
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR (p.getTypeButton (i).highlight, row.highlights[i], 1e-4f) << p.getTypeButton (i).getName();
+    }
+
+    // A half bar is drawn half wide: the left quarter is tinted, the right quarter is not.
+    hostSets (e.apvts(), ParameterIDs::type, 1.5f);
+    testing_support::pumpMessages (100);
+    const auto image = p.createComponentSnapshot (p.getTypeButton (1).getBounds());
+    const auto tint = editor_testing::over (Palette::backgroundColour, Palette::textColour.withAlpha ((juce::uint8) 0x40));
+    EXPECT_TRUE (editor_testing::coloursNear (image.getPixelAt (image.getWidth() / 4, 1), tint));
+    EXPECT_TRUE (editor_testing::coloursNear (image.getPixelAt (image.getWidth() * 3 / 4, 1), Palette::backgroundColour));
+
+    p.getTypeButton (3).triggerClick();
+    testing_support::pumpMessages (100);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::type), 3.0f);
+    EXPECT_NEAR (p.getTypeButton (3).highlight, 1.0f, 1e-4f);
+    EXPECT_NEAR (p.getTypeButton (2).highlight, 0.0f, 1e-4f);
+}
+
+TEST (MainPanelControls, ModeAndLoudnessTextsFollowTheirParameters)
+{
+    OpenEditor e;
+    hostSets (e.apvts(), ParameterIDs::mode, 0.0f);
+    hostSets (e.apvts(), ParameterIDs::loudnessSwitch, 0.0f);
+    testing_support::pumpMessages (100);
+
+    // Opened with both off.
+    e.close();
+    e.open();
+    auto* p = &e.window().getMainPanel();
+    EXPECT_EQ (p->getModeButton().getButtonText(), "Limiter");
+    EXPECT_EQ (p->getLoudnessButton().getButtonText(), "Loudness Off");
+    EXPECT_FALSE (p->getLoudnessWidget().enabled);
+
+    struct Row
+    {
+        float mode, loudness;
+        const char* modeText;
+        const char* loudnessText;
+    };
+    const Row rows[] = {
+        { 1.0f, 1.0f, "Maximizer", "Loudness On" },
+        { 0.0f, 0.0f, "Limiter", "Loudness Off" },
+        { 1.0f, 0.0f, "Maximizer", "Loudness Off" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.modeText + juce::String (" ") + row.loudnessText);
+        hostSets (e.apvts(), ParameterIDs::mode, row.mode);
+        hostSets (e.apvts(), ParameterIDs::loudnessSwitch, row.loudness);
+        testing_support::pumpMessages (100);
+        EXPECT_EQ (p->getModeButton().getButtonText(), row.modeText);
+        EXPECT_EQ (p->getLoudnessButton().getButtonText(), row.loudnessText);
+        EXPECT_EQ (p->getLoudnessWidget().enabled, row.loudness != 0.0f);
+    }
+
+    // Clicking the mode button toggles the parameter and the text together.
+    p->getModeButton().triggerClick();
+    testing_support::pumpMessages (100);
+    EXPECT_EQ (raw (e.apvts(), ParameterIDs::mode), 0.0f);
+    EXPECT_EQ (p->getModeButton().getButtonText(), "Limiter");
+}
+
+TEST (MainPanelControls, BypassVeilCoversAllButTheBypassButton)
+{
+    OpenEditor e;
+
+    // Switched on by the host, and by a restored state (as a preset load does).
+    juce::MemoryBlock bypassedState;
+    {
+        VoduveroDAVE11AudioProcessor other;
+        hostSets (other.getCore()->valueTreeHandler->apvts, ParameterIDs::bypassSwitch, 1.0f);
+        other.getStateInformation (bypassedState);
+    }
+
+    struct Row
+    {
+        const char* how;
+        std::function<void()> switchOn;
+    };
+    const Row rows[] = {
+        { "host", [&] { hostSets (e.apvts(), ParameterIDs::bypassSwitch, 1.0f); } },
+        { "state", [&] { e.processor->setStateInformation (bypassedState.getData(), (int) bypassedState.getSize()); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.how);
+        hostSets (e.apvts(), ParameterIDs::bypassSwitch, 0.0f);
+        testing_support::pumpMessages (100);
+        auto& p = e.window().getMainPanel();
+        ASSERT_FALSE (p.getBypassPanel().isVisible());
+        auto& knob = p.getKnob ("Drive");
+        EXPECT_TRUE (knob.isParentOf (p.getComponentAt (knob.getBounds().getCentre())));
+
+        row.switchOn();
+        testing_support::pumpMessages (100);
+        ASSERT_TRUE (p.getBypassPanel().isVisible());
+
+        // The veil is what a click on a knob, a button or a meter lands on.
+        for (auto* covered : { (juce::Component*) &knob, (juce::Component*) &p.getModeButton(),
+                               (juce::Component*) &p.getLinkButton(), (juce::Component*) &p.getTypeButton (0),
+                               (juce::Component*) &p.getHeadroomMeter(), (juce::Component*) &p.getLoudnessButton() })
+            EXPECT_EQ (p.getComponentAt (covered->getBounds().getCentre()), &p.getBypassPanel()) << covered->getName();
+
+        EXPECT_EQ (p.getComponentAt (p.getBypassButton().getBounds().getCentre()), &p.getBypassButton());
+    }
+
+    // A new editor opens with the veil already up.
+    e.close();
+    e.open();
+    EXPECT_TRUE (e.window().getMainPanel().getBypassPanel().isVisible());
+
+    // The Bypass button itself takes it away.
+    e.window().getMainPanel().getBypassButton().triggerClick();
+    testing_support::pumpMessages (100);
+    EXPECT_EQ (raw (e.apvts(), ParameterIDs::bypassSwitch), 0.0f);
+    EXPECT_FALSE (e.window().getMainPanel().getBypassPanel().isVisible());
+}
+
+//==============================================================================
+TEST (MainPanelLink, LinkedHeadroomFollowsCeilingAndUnlinkingHandsItBack)
+{
+    OpenEditor e;
+    auto& p = e.window().getMainPanel();
+    auto& handler = *e.core().valueTreeHandler;
+    hostSets (e.apvts(), ParameterIDs::headroom, -12.0f);
+    hostSets (e.apvts(), ParameterIDs::ceiling, -2.0f);
+    testing_support::pumpMessages (100);
+
+    p.getLinkButton().triggerClick();
+    testing_support::pumpMessages (100);
+    ASSERT_TRUE (p.getLinkButton().getToggleState());
+    EXPECT_TRUE (handler.headroomLinked.load());
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -2.0f);
+
+    // The Ceiling slider moves all four controls and Headroom with them.
+    p.getCeilingMeter().slider.setValue (-5.0, juce::sendNotificationSync);
+    testing_support::pumpMessages (100);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::ceiling), -5.0f);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -5.0f);
+    for (auto* control : { (juce::Slider*) &p.getHeadroomMeter().slider, (juce::Slider*) p.getHeadroomMeter().numberBox.get(),
+                           (juce::Slider*) &p.getCeilingMeter().slider, (juce::Slider*) p.getCeilingMeter().numberBox.get() })
+        EXPECT_NEAR (control->getValue(), -5.0, 1e-5) << control->getName();
+
+    // So does the Headroom widget: it drives Ceiling while linked.
+    p.getHeadroomMeter().numberBox->setValue (-7.0, juce::sendNotificationSync);
+    testing_support::pumpMessages (100);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::ceiling), -7.0f);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -7.0f);
+
+    p.getLinkButton().triggerClick();
+    testing_support::pumpMessages (100);
+    EXPECT_FALSE (handler.headroomLinked.load());
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -7.0f);
+
+    // The Headroom controls drive Headroom alone again.
+    p.getHeadroomMeter().slider.setValue (-20.0, juce::sendNotificationSync);
+    testing_support::pumpMessages (100);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -20.0f);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::ceiling), -7.0f);
+    EXPECT_NEAR (p.getHeadroomMeter().numberBox->getValue(), -20.0, 1e-5);
+    EXPECT_NEAR (p.getCeilingMeter().slider.getValue(), -7.0, 1e-5);
+}
+
+TEST (MainPanelLink, HostAutomationOfCeilingWhileLinkedAddsNoGestureOrTransaction)
+{
+    OpenEditor e;
+    auto& p = e.window().getMainPanel();
+    p.getLinkButton().triggerClick();
+    testing_support::pumpMessages (100);
+
+    auto& undoManager = e.core().valueTreeHandler->undoManager;
+    undoManager.clearUndoHistory();
+    GestureCounter headroomGestures (*e.apvts().getParameter (ParameterIDs::headroom));
+    GestureCounter ceilingGestures (*e.apvts().getParameter (ParameterIDs::ceiling));
+
+    for (auto value : { -3.0f, -4.0f, -6.0f })
+    {
+        hostSets (e.apvts(), ParameterIDs::ceiling, value);
+        testing_support::pumpMessages (100);
+        EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), value);
+    }
+
+    EXPECT_EQ (headroomGestures.gestures, 0);
+    EXPECT_EQ (ceilingGestures.gestures, 0);
+    EXPECT_LE (undoManager.getUndoDescriptions().size(), 1);
+}
+
+TEST (MainPanelLink, ClosingALinkedEditorHandsHeadroomBackToTheHost)
+{
+    OpenEditor e;
+    auto& processor = *e.processor;
+    processor.prepareToPlay (48000.0, 512);
+    hostSets (e.apvts(), ParameterIDs::ceiling, -1.0f);
+
+    e.window().getMainPanel().getLinkButton().triggerClick();
+    testing_support::pumpMessages (100);
+    ASSERT_TRUE (e.core().valueTreeHandler->headroomLinked.load());
+    e.close();
+    EXPECT_FALSE (e.core().valueTreeHandler->headroomLinked.load());
+
+    // On silence the limiter's gain is Ceiling - Headroom: +9 dB only if the
+    // patch heard the host's Headroom, 0 dB if it still takes Ceiling for it.
+    hostSets (e.apvts(), ParameterIDs::headroom, -10.0f);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 200; ++i)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
+    EXPECT_NEAR (e.core().gainDb.load(), 9.0f, 0.1f);
+}
+
+//==============================================================================
+TEST (MainPanelMeters, UpdateMetersConvertsAndGuardsWhatTheCorePublishes)
+{
+    OpenEditor e;
+    auto& p = e.window().getMainPanel();
+    auto& core = e.core();
+    auto& display = p.getHistogram().getDisplay();
+
+    // Nothing processed yet: the tick changes nothing.
+    const auto restingLevel = p.getHeadroomMeter().leftMeter.instantMeter.getValue();
+    core.inputPeakL = 0.5f;
+    core.gainDb = -6.0f;
+    p.updateMeters();
+    EXPECT_EQ (display.getLevelWriteIndex(), 0);
+    EXPECT_EQ (display.getReductionWriteIndex(), 0);
+    EXPECT_FLOAT_EQ (p.getHeadroomMeter().leftMeter.instantMeter.getValue(), restingLevel);
+    EXPECT_FLOAT_EQ (p.getCircularMeter().getValue(), 0.0f);
+
+    processOneBlock (*e.processor);
+    ASSERT_GT (core.getInputCopyChannelCount(), 0);
+
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    struct Row
+    {
+        float peak, peakDb;
+        float gain, circle;
+    };
+    const Row rows[] = {
+        { 1.0f, 0.0f, 0.0f, 0.0f },        { 0.5f, -6.0206f, -6.0f, -6.0f }, { 0.0f, -100.0f, 50.0f, 36.0f },
+        { -1.0f, -100.0f, -50.0f, -36.0f }, { nan, -100.0f, nan, 0.0f },      { 1.0e-7f, -100.0f, 3.5f, 3.5f },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String (row.peak) + " / " + juce::String (row.gain));
+        // Each meter gets its own channel: the others carry a level it cannot be mistaken for.
+        core.inputPeakL = row.peak;
+        core.inputPeakR = 0.25f;
+        core.outputPeakL = 0.125f;
+        core.outputPeakR = row.peak;
+        core.gainDb = row.gain;
+        p.updateMeters();
+
+        EXPECT_NEAR (p.getHeadroomMeter().leftMeter.instantMeter.getValue(), row.peakDb, 1e-3f);
+        EXPECT_NEAR (p.getHeadroomMeter().rightMeter.instantMeter.getValue(), -12.0412f, 1e-3f);
+        EXPECT_NEAR (p.getCeilingMeter().leftMeter.instantMeter.getValue(), -18.0618f, 1e-3f);
+        EXPECT_NEAR (p.getCeilingMeter().rightMeter.instantMeter.getValue(), row.peakDb, 1e-3f);
+        EXPECT_FLOAT_EQ (p.getCircularMeter().getValue(), row.circle);
+    }
+
+    // The history's reduction is Headroom + gain - Ceiling; its level is the core's level.
+    hostSets (e.apvts(), ParameterIDs::headroom, -3.0f);
+    hostSets (e.apvts(), ParameterIDs::ceiling, -1.0f);
+    core.gainDb = -4.0f;
+    core.levelDb = -9.0f;
+    p.updateMeters();
+    const auto newest = [] (const std::vector<float>& history, int writeIndex) {
+        return history[(size_t) ((writeIndex + (int) history.size() - 1) % (int) history.size())];
+    };
+    EXPECT_FLOAT_EQ (newest (display.getReductionHistory(), display.getReductionWriteIndex()), -6.0f);
+    EXPECT_FLOAT_EQ (newest (display.getLevelHistory(), display.getLevelWriteIndex()), -9.0f);
+}
