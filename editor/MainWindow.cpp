@@ -2,7 +2,6 @@
 
 #include "ColourPalette.h"
 #include "EmbeddedResources.h"
-#include "LinkLauncher.h"
 #include "processor/ProcessorCore.h"
 
 namespace
@@ -42,7 +41,6 @@ MainWindow::MainWindow (ProcessorCore& processorCore)
     juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel);
 
     presetBar = std::make_unique<PresetComponentSimple> (*processorCore.presetManager, this);
-    presetBar->revealInFileBrowser = [] (const juce::File& file) { LinkLauncher::reveal (file); };
 
     addAndMakeVisible (mainPanel);
     addAndMakeVisible (*presetBar);

@@ -1,5 +1,7 @@
 #include "PresetComponentSimple.h"
 
+#include "editor/LinkLauncher.h"
+
 #include <BinaryData.h>
 
 namespace
@@ -117,7 +119,6 @@ void PresetComponentSimple::TextButtonMultiLines::paintButton (juce::Graphics& g
 PresetComponentSimple::PresetComponentSimple (PresetManager& manager, juce::Component* owner)
     : showQuestion ([] (const juce::MessageBoxOptions& options, std::function<void (int)> onAnswer)
                     { juce::AlertWindow::showAsync (options, std::move (onAnswer)); })
-    , revealInFileBrowser ([] (const juce::File& file) { file.revealToUser(); })
     , presetManager (manager)
     , mainWindow (owner)
 {
@@ -334,7 +335,7 @@ void PresetComponentSimple::loadPresetFromMenu (const juce::File& file)
 void PresetComponentSimple::revealCurrentFolder()
 {
     const auto current = presetManager.getCurrentPresetPath();
-    revealInFileBrowser (current.existsAsFile() ? current : presetManager.getCurrentFolder());
+    LinkLauncher::reveal (current.existsAsFile() ? current : presetManager.getCurrentFolder());
 }
 
 void PresetComponentSimple::initialize()

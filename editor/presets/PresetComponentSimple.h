@@ -97,10 +97,6 @@ public:
         answer without a display. */
     std::function<void (const juce::MessageBoxOptions&, std::function<void (int)>)> showQuestion;
 
-    /** Shows a file or folder in the system's file browser ("Reveal Folder");
-        tests replace it so that no file manager opens. */
-    std::function<void (const juce::File&)> revealInFileBrowser;
-
     //==============================================================================
     TextButtonMultiLines& getNameButton() noexcept { return *presetNameButton; }
     juce::DrawableButton& getPreviousButton() noexcept { return *previousButton; }

@@ -144,15 +144,23 @@ TEST (AboutComponent, PaintsOverTheWindowInThePaletteBackgroundWithWhiteText)
         EXPECT_TRUE (coloursNear (image.getPixelAt (780, 22), over (grey, Palette::backgroundColour.withAlpha ((juce::uint8) 0xf2))))
             << "between the cross's arms";
 
-        // The credits row is tall enough to read: its text is at least 10 px high.
-        juce::Rectangle<int> creditsInk;
+        // The credits get a row of their own, tall enough to read, between the
+        // description and the rights notice: text at least 10 px high in it, and
+        // nothing spilling into the gap under the description.
+        const auto inkIn = [&] (int top, int bottom) {
+            juce::Rectangle<int> ink;
 
-        for (int y = 274; y < 299; ++y)
-            for (int x = 30; x < 790; ++x)
-                if (image.getPixelAt (x, y).getBrightness() > 0.8f)
-                    creditsInk = creditsInk.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : creditsInk.getUnion ({ x, y, 1, 1 });
+            for (int y = top; y < bottom; ++y)
+                for (int x = 30; x < 790; ++x)
+                    if (image.getPixelAt (x, y).getBrightness() > 0.8f)
+                        ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
 
-        EXPECT_GE (creditsInk.getHeight(), 10) << "credits";
+            return ink;
+        };
+
+        EXPECT_TRUE (inkIn (250, 274).isEmpty()) << "below the description";
+        EXPECT_GE (inkIn (274, 299).getHeight(), 10) << "credits";
+        EXPECT_GE (inkIn (299, 324).getHeight(), 10) << "rights notice";
 
         about.setLookAndFeel (nullptr);
     }

@@ -12,9 +12,12 @@
 // three seconds of loud audio so every meter shows real values; --scale sizes
 // it as a host would, --bypass switches "BypassSwitch" on at the end). The
 // output defaults to ./tolvane-<view>.png.
+// Also: about, menu (the About box and the main menu over the window's top row),
+// presetbar (the preset bar with a two-line name and its menu open).
 
 #include "X11WindowCapture.h"
 
+#include "AboutMenuGallery.h"
 #include "ControlsGallery.h"
 #include "EditorScene.h"
 #include "GainLoudnessGallery.h"
@@ -103,6 +106,10 @@ namespace
         else if (view == "presetbar") // the preset bar showing a two-line name, its menu open
         {
             content = std::make_unique<PresetBarGallery>();
+        }
+        else if (view == "about" || view == "menu")
+        {
+            content = std::make_unique<AboutMenuGallery> (view == "about");
         }
         else if (view == "editor")
         {

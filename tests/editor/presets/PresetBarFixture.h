@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/LinkRecorder.h"
 #include "editor/presets/PresetComponentSimple.h"
 #include "processor/PresetFixture.h"
 #include "support/MessageLoop.h"
@@ -12,8 +13,8 @@
 #include <vector>
 
 /** A preset bar at its standard 348 x 50 on the fixture's preset manager,
-    with its question box and file-browser launcher replaced: questions are
-    kept for the test to answer, revealed files are recorded. */
+    with its question box replaced and links caught: questions are kept for
+    the test to answer, revealed files are recorded. */
 class PresetBarFixture : public PresetFixture
 {
 protected:
@@ -81,7 +82,6 @@ protected:
 
             questions.push_back ({ options.getTitle(), options.getMessage(), buttons, std::move (answer) });
         };
-        bar->revealInFileBrowser = [this] (const juce::File& file) { revealed.push_back (file); };
         return *bar;
     }
 
@@ -207,5 +207,6 @@ protected:
 
     std::unique_ptr<PresetComponentSimple> bar;
     std::vector<Question> questions;
-    std::vector<juce::File> revealed;
+    editor_testing::LinkRecorder links;
+    std::vector<juce::File>& revealed = links.revealed;
 };
