@@ -277,12 +277,53 @@ TEST (MainWindowCommands, CtrlZUndoesAndCtrlShiftZRedoesAParameterChange)
     EXPECT_NEAR (drive->getValue(), 0.8f, 1e-6f);
 }
 
-TEST (MainWindowTimer, RestoredStateIsTakenOnce)
+TEST (MainWindowTimer, TicksRepaintOnlyTheMetersUntilAStateIsRestored)
 {
+    // A transparent probe over the Drive knob, which no meter overlaps: it is
+    // painted only when the window repaints more than the meters' areas.
+    struct Probe : juce::Component
+    {
+        Probe() { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics&) override { ++paints; }
+        int paints = 0;
+    };
+
     OpenEditor e;
+    Probe probe;
+    auto& panel = e.window().getMainPanel();
+    e.window().addAndMakeVisible (probe);
+    probe.setBounds (e.window().getLocalArea (&panel, panel.getKnob ("Drive").getBounds()));
+
+    // Meters move only once a block has been processed.
+    e.processor->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int i = 0; i < 512; ++i)
+    {
+        buffer.setSample (0, i, 0.5f);
+        buffer.setSample (1, i, 0.5f);
+    }
+    e.processor->processBlock (buffer, midi);
+    ASSERT_GT (e.core().getInputCopyChannelCount(), 0);
+
+    e.showWithFocus();
+    testing_support::pumpMessages (200);
+    e.core().stateRestored = false;
+    const auto histogramWrites = panel.getHistogram().getDisplay().getLevelWriteIndex();
+    probe.paints = 0;
+
+    // About twenty ticks of meters, none of which reaches the probe.
+    testing_support::pumpMessages (350);
+    EXPECT_NE (panel.getHistogram().getDisplay().getLevelWriteIndex(), histogramWrites);
+    EXPECT_EQ (probe.paints, 0);
+
+    // A restored state repaints the whole window at the next tick, once.
     e.core().stateRestored = true;
-    e.window().timerCallback();
+    testing_support::pumpMessages (100);
     EXPECT_FALSE (e.core().stateRestored.load());
+    EXPECT_GE (probe.paints, 1);
+
+    e.window().removeChildComponent (&probe);
 }
 
 TEST (MainWindowLifetime, ReopenedFiftyTimesWhileAudioRuns)
