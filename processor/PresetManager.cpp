@@ -16,23 +16,9 @@ namespace
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
 
-    struct PathOrder
-    {
-        // Ignoring case as the preset menu does; the exact path breaks ties so
-        // that "A.brn" and "a.brn" (two files here) keep a fixed order.
-        static int compareElements (const juce::File& a, const juce::File& b)
-        {
-            const auto& pathA = a.getFullPathName();
-            const auto& pathB = b.getFullPathName();
-            const auto ignoringCase = pathA.compareIgnoreCase (pathB);
-            return ignoringCase != 0 ? ignoringCase : pathA.compare (pathB);
-        }
-    };
-
     juce::Array<juce::File> sortedByPath (juce::Array<juce::File> files)
     {
-        PathOrder order;
-        files.sort (order, true);
+        sortPresetPaths (files);
         return files;
     }
 

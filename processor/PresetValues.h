@@ -21,3 +21,8 @@ extern const juce::String PRESET_VERSION_ID;
 
 /** Attribute under which the state blob stores the current preset file. */
 extern const juce::String presetLastPathProperty;
+
+/** Sorts files into the order every preset listing shows: by path ignoring
+    case, with the exact path breaking ties, since "A.brn" and "a.brn" are two
+    files on a case-sensitive file system and must keep a fixed order. */
+void sortPresetPaths (juce::Array<juce::File>& files);

@@ -10,24 +10,10 @@ namespace
     const juce::String cannotCreateTitle { "Could not create preset file!" };
     const juce::String cannotOverwriteTitle { "Could not overwrite preset file!" };
 
-    struct PathOrderIgnoringCase
-    {
-        // The exact path breaks ties: "A.brn" and "a.brn" are two files here
-        // and keep a fixed order, as in the manager's own listings.
-        static int compareElements (const juce::File& a, const juce::File& b)
-        {
-            const auto& pathA = a.getFullPathName();
-            const auto& pathB = b.getFullPathName();
-            const auto ignoringCase = pathA.compareIgnoreCase (pathB);
-            return ignoringCase != 0 ? ignoringCase : pathA.compare (pathB);
-        }
-    };
-
     juce::Array<juce::File> sortedChildren (const juce::File& folder, int whatToLookFor, const juce::String& wildcard)
     {
         auto children = folder.findChildFiles (whatToLookFor, false, wildcard);
-        PathOrderIgnoringCase order;
-        children.sort (order, true);
+        sortPresetPaths (children);
         return children;
     }
 
