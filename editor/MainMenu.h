@@ -8,8 +8,9 @@ class AboutComponent;
 
 /** The main menu behind the window's menu button: links to the user guide and
     the video channel, the support mail, "Default Size", "Settings..." (the
-    About box) and the Shortcuts box. The same handler applies a colour palette
-    when the window opens. Message thread only.
+    About box) and the Shortcuts box. The handler also takes palette results,
+    which the menu never offers; the window applies its stored palette on its
+    own, so no stored number can reach a link or a box. Message thread only.
 */
 struct MainMenu
 {
@@ -23,8 +24,8 @@ struct MainMenu
         shortcutsId = 105
     };
 
-    /** Results firstPaletteId .. firstPaletteId + 4 apply palettes 0 .. 4; the
-        menu never offers them, the window uses them when it opens. */
+    /** Results firstPaletteId .. firstPaletteId + 4 apply palettes 0 .. 4 and
+        store the choice through the window; the menu never offers them. */
     static constexpr int firstPaletteId = 1;
     static constexpr int numPalettes = 5;
 

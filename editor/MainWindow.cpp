@@ -2,7 +2,9 @@
 
 #include "ColourPalette.h"
 #include "EmbeddedResources.h"
+#include "VoduveroDAVE11AudioProcessorEditor.h"
 #include "processor/ProcessorCore.h"
+#include "processor/VoduveroDAVE11AudioProcessor.h"
 
 namespace
 {
@@ -46,6 +48,8 @@ MainWindow::MainWindow (ProcessorCore& processorCore)
     addAndMakeVisible (*presetBar);
     addAndMakeVisible (aboutButton);
 
+    aboutButton.getAboutBox().setDescription (AboutComponent::productDescription);
+
     // Built, never shown: nothing gives it a text.
     presetBar->addChildComponent (infoLine);
 
@@ -55,10 +59,7 @@ MainWindow::MainWindow (ProcessorCore& processorCore)
 
     startTimer (16);
 
-    menuButton = std::make_unique<ToggleControl> (IconShape (EmbeddedResources::getMenuIconPath(), IconShape::fill, 1.0f),
-                                                  0.5f, Palette::accentColour);
-    menuButton->reset();
-    menuButton->setClickingTogglesState (false);
+    menuButton = ToggleControl::createMenuButton (Palette::accentColour);
     addAndMakeVisible (*menuButton);
     menuButton->onClick = [this] { showMainMenu(); };
 
@@ -105,7 +106,77 @@ void MainWindow::applyStoredPalette()
 
 void MainWindow::showMainMenu()
 {
-    // The main menu is attached here; until then the button does nothing.
+    MainMenu::show (*this);
+}
+
+float MainWindow::getUiScale()
+{
+    return core->uiScale;
+}
+
+void MainWindow::setUiScale (float scale)
+{
+    core->uiScale = scale;
+}
+
+juce::Component* MainWindow::getEditorForDefaultSize()
+{
+    return dynamic_cast<VoduveroDAVE11AudioProcessorEditor*> (core->getProcessor().getActiveEditor());
+}
+
+void MainWindow::paletteApplied (int paletteIndex)
+{
+    auto* userSettings = settings.getUserSettings();
+    userSettings->setValue (paletteKey, paletteIndex);
+    // Written at once (under the file's own lock), not after the usual delay:
+    // an editor opened next must find the palette the user chose.
+    userSettings->saveIfNeeded();
+    repaint();
+}
+
+//==============================================================================
+MainWindow::AboutButton::AboutButton (MainWindow& ownerWindow)
+    : owner (&ownerWindow)
+    , logo (AboutComponent::createLogo())
+{
+    setOpaque (true);
+}
+
+MainWindow::AboutButton::~AboutButton()
+{
+    // The logo goes before the box, the reverse of how they were made.
+    logo.reset();
+}
+
+void MainWindow::AboutButton::mouseEnter (const juce::MouseEvent&)
+{
+    hovered = true;
+    repaint();
+}
+
+void MainWindow::AboutButton::mouseExit (const juce::MouseEvent&)
+{
+    hovered = false;
+    repaint();
+}
+
+void MainWindow::AboutButton::mouseDown (const juce::MouseEvent&)
+{
+    aboutBox.showOver (*owner);
+    // The box now covers the button, which would otherwise stay lit until
+    // the mouse moves again.
+    hovered = false;
+    repaint();
+}
+
+void MainWindow::AboutButton::paint (juce::Graphics& g)
+{
+    AboutComponent::paintLogoButton (g, getWidth(), getHeight(), logo.get(), hovered);
+}
+
+void MainWindow::AboutButton::resized()
+{
+    aboutBox.setBounds (owner->getLocalBounds());
 }
 
 //==============================================================================

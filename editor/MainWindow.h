@@ -1,6 +1,8 @@
 #pragma once
 
+#include "AboutComponent.h"
 #include "LookAndFeelCustom.h"
+#include "MainMenu.h"
 #include "MainPanel.h"
 #include "controls/ToggleControl.h"
 #include "presets/InfoLine.h"
@@ -23,6 +25,7 @@ class MainWindow : public juce::Component
     , public juce::DragAndDropContainer
     , public juce::ApplicationCommandTarget
     , private juce::Timer
+    , public MainMenu::Window
 {
 public:
     explicit MainWindow (ProcessorCore& core);
@@ -60,8 +63,46 @@ public:
     bool perform (const InvocationInfo& info) override;
 
     //==============================================================================
-    /** Opens the main menu under the menu button. */
+    /** The logo at the top right: a click lays the About box over the whole
+        window. */
+    class AboutButton : public juce::Component
+    {
+    public:
+        explicit AboutButton (MainWindow& owner);
+        ~AboutButton() override;
+
+        AboutComponent& getAboutBox() noexcept { return aboutBox; }
+        bool isHovered() const noexcept { return hovered; }
+
+        void mouseEnter (const juce::MouseEvent&) override;
+        void mouseExit (const juce::MouseEvent&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+    private:
+        MainWindow* owner;
+        AboutComponent aboutBox;
+        bool hovered = false;
+        // Decoded once; empty when the image cannot be decoded.
+        std::unique_ptr<juce::Drawable> logo;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutButton)
+    };
+
+    //==============================================================================
+    /** Opens the main menu at the mouse. */
     void showMainMenu();
+
+    // What the main menu's items act on.
+    juce::Component& getWindowComponent() override { return *this; }
+    float getUiScale() override;
+    void setUiScale (float scale) override;
+    /** The processor's active editor when it is ours, else nullptr. */
+    juce::Component* getEditorForDefaultSize() override;
+    AboutComponent& getAboutBox() override { return aboutButton.getAboutBox(); }
+    /** Stores a palette the menu's handler has applied and repaints. */
+    void paletteApplied (int paletteIndex) override;
 
     /** Applies the palette stored in the settings file. Only a whole number from
         0 to 4 is taken as it is; anything else (missing, out of range, not a
@@ -77,7 +118,7 @@ public:
     MainPanel& getMainPanel() noexcept { return mainPanel; }
     PresetComponentSimple& getPresetBar() noexcept { return *presetBar; }
     InfoLine& getInfoLine() noexcept { return infoLine; }
-    juce::Component& getAboutButton() noexcept { return aboutButton; }
+    AboutButton& getAboutButton() noexcept { return aboutButton; }
     ToggleControl& getMenuButton() noexcept { return *menuButton; }
 
     /** One meter tick, as the timer runs it. */
@@ -86,14 +127,12 @@ public:
 private:
     ProcessorCore* core;
     juce::TooltipWindow tooltipWindow { this, 500 };
-    // A stand-in for the About button, which is placed and sized here so that
-    // its own class only replaces it.
     InfoLine infoLine;
     MainPanel mainPanel;
     std::unique_ptr<PresetComponentSimple> presetBar;
     LookAndFeelCustom lookAndFeel;
     juce::ApplicationProperties settings;
-    juce::Component aboutButton;
+    AboutButton aboutButton { *this };
     std::unique_ptr<ToggleControl> menuButton;
     juce::ApplicationCommandManager commandManager;
 

@@ -61,6 +61,9 @@ public:
         of that block's input copy. */
     int getInputCopyChannelCount() const noexcept { return inputCopyChannels.load(); }
 
+    /** The plug-in that owns this core; the editor asks it for its active editor. */
+    VoduveroDAVE11AudioProcessor& getProcessor() const noexcept { return processor; }
+
     /** The patch buffer: two inputs, four outputs, one spare. */
     static constexpr int patchChannels = 5;
 

@@ -14,11 +14,15 @@
 // output defaults to ./tolvane-<view>.png.
 // Also: about, menu (the About box and the main menu over the window's top row),
 // presetbar (the preset bar with a two-line name and its menu open).
+// The editor view also takes --preset <path under the preset root> (the plug-in
+// writes that preset and loads it) and --open about|menu|presets (the About box,
+// the main menu or the preset menu opened as a user opens them).
 
 #include "X11WindowCapture.h"
 
 #include "AboutMenuGallery.h"
 #include "ControlsGallery.h"
+#include "EditorOverlay.h"
 #include "EditorScene.h"
 #include "GainLoudnessGallery.h"
 #include "KnobUnitGallery.h"
@@ -40,11 +44,12 @@ namespace
 {
     int usage()
     {
-        std::fprintf (stderr, "usage: tolvane_screenshot <view> [<output.png>] [--palette <0..4>] [--scale <s>] [--bypass]\n");
+        std::fprintf (stderr, "usage: tolvane_screenshot <view> [<output.png>] [--palette <0..4>] [--scale <s>] [--bypass]"
+                              " [--preset <path>] [--open about|menu|presets]\n");
         return 2;
     }
 
-    bool saveWindow (juce::Component& window, const juce::File& file)
+    bool saveWindow (juce::Component& window, const juce::File& file, unsigned long screen = 0)
     {
         auto* peer = window.getPeer();
 
@@ -56,7 +61,9 @@ namespace
         const auto height = juce::roundToInt ((float) window.getHeight() * scale);
         std::vector<std::uint32_t> pixels;
 
-        if (! captureX11Window ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), width, height, pixels))
+        const auto source = screen != 0 ? screen : (unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+        if (! captureX11Window (source, width, height, pixels))
             return false;
 
         juce::Image image (juce::Image::RGB, width, height, false);
@@ -71,7 +78,8 @@ namespace
         return out.openedOk() && png.writeImageToStream (image, out);
     }
 
-    int run (const juce::String& view, const juce::File& output, int palette, const EditorScene& scene)
+    int run (const juce::String& view, const juce::File& output, int palette, const EditorScene& scene,
+             const EditorOverlay& overlay)
     {
         // What the main window does when it opens: the embedded typeface on its
         // own look-and-feel, installed as the default, then the stored palette.
@@ -138,7 +146,10 @@ namespace
             if (palette >= 0)
                 Palette::setPalette (palette);
 
+            auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (content.get());
+            overlay.loadPreset (*editor);
             scene.play (*processor);
+            overlay.openPopup (*editor);
         }
 
         // Let the window map and paint; JUCE repaints on a timer.
@@ -146,7 +157,8 @@ namespace
         content->repaint();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
-        const auto saved = saveWindow (*content, output);
+        // The window sits at the screen's origin, so the screen there is what it shows.
+        const auto saved = saveWindow (*content, output, processor != nullptr && overlay.capturesScreen() ? EditorOverlay::screenWindow() : 0);
         std::printf ("%s %s\n", saved ? "wrote" : "could not capture the window for", output.getFullPathName().toRawUTF8());
 
         if (processor != nullptr)
@@ -198,6 +210,25 @@ int main (int argc, char** argv)
         args.remove (bypassIndex);
     }
 
+    EditorOverlay overlay;
+
+    for (auto* option : { "--preset", "--open" })
+    {
+        const auto index = args.indexOf (option);
+
+        if (index < 0)
+            continue;
+
+        if (index + 1 >= args.size())
+            return usage();
+
+        (juce::String (option) == "--preset" ? overlay.presetPath : overlay.open) = args[index + 1];
+        args.removeRange (index, 2);
+    }
+
+    if (! overlay.isValid())
+        return usage();
+
     if (args.isEmpty() || args.size() > 2)
         return usage();
 
@@ -215,5 +246,5 @@ int main (int argc, char** argv)
 
     ignoreX11Errors();
     juce::ScopedJuceInitialiser_GUI juce;
-    return run (view, output, palette, scene);
+    return run (view, output, palette, scene, overlay);
 }
