@@ -3,6 +3,7 @@
 // against a repaint of the whole window, at 1x and 2x. Milliseconds per tick
 // are the "ms" column; the areas painted are reported as counters.
 
+#include "bench/BenchmarkHome.h"
 #include "editor/VoduveroDAVE11AudioProcessorEditor.h"
 #include "processor/ProcessorCore.h"
 #include "processor/VoduveroDAVE11AudioProcessor.h"
@@ -11,7 +12,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace
@@ -129,11 +129,7 @@ BENCHMARK (FullWindow)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
-    // The window reads and writes its settings file and the processor makes its
-    // preset folders under HOME: a benchmark run leaves the user's alone.
-    const auto home = std::filesystem::temp_directory_path() / "tolvane-bench-home";
-    std::filesystem::create_directories (home);
-    setenv ("HOME", home.c_str(), 1);
+    useBenchmarkHome();
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     benchmark::Initialize (&argc, argv);

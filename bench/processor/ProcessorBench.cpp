@@ -9,6 +9,7 @@
 // machine run with --benchmark_repetitions=N
 // --benchmark_enable_random_interleaving=true: the ratios then use the medians.
 
+#include "bench/BenchmarkHome.h"
 #include "dsp/LoudnessAnalyser.h"
 #include "dsp/TruePeakDetector.h"
 #include "dsp/rnbomatic.h"
@@ -27,7 +28,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <random>
@@ -367,11 +367,7 @@ BENCHMARK (PeerDigitalPeakLimiter)->ArgName ("truePeak")->Arg (1)->Arg (0);
 
 int main (int argc, char** argv)
 {
-    // Each instance creates its preset folders under HOME; a benchmark run must
-    // leave the user's documents alone. Set before anything reads HOME.
-    const auto home = std::filesystem::temp_directory_path() / "tolvane-bench-home";
-    std::filesystem::create_directories (home);
-    setenv ("HOME", home.c_str(), 1);
+    useBenchmarkHome();
 
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     benchmark::Initialize (&argc, argv);
