@@ -1,9 +1,59 @@
 #include "LinkLauncher.h"
 
+#if JUCE_LINUX
+ #include <spawn.h>
+ #include <sys/wait.h>
+
+ #include <algorithm>
+ #include <string>
+ #include <vector>
+
+extern char** environ;
+#endif
+
 namespace
 {
     LinkLauncher::Target* redirectTarget = nullptr;
-}
+
+#if JUCE_LINUX
+    // Openers started earlier. Each is reaped once it has finished, at the next
+    // launch, so that none is left behind as a zombie for the life of the host.
+    std::vector<pid_t> startedOpeners;
+
+    void reapFinishedOpeners()
+    {
+        startedOpeners.erase (std::remove_if (startedOpeners.begin(), startedOpeners.end(),
+                                              [] (pid_t pid) { return ::waitpid (pid, nullptr, WNOHANG) != 0; }),
+                              startedOpeners.end());
+    }
+
+    /** JUCE's own calls hand the text to "/bin/sh -c" wrapped only in double
+        quotes, so "$(...)", backticks, "$$" and quotes in a folder name or a
+        link would be read by the shell. xdg-open gets the text as its one
+        argument instead, with no shell in between. */
+    void startOpener (const juce::String& target)
+    {
+        reapFinishedOpeners();
+
+        std::string program ("xdg-open");
+        auto argument = target.toStdString();
+        char* const argv[] = { program.data(), argument.data(), nullptr };
+
+        // A session of its own, as JUCE does it: the file manager or browser
+        // outlives the host and ignores the host's terminal.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init (&attributes);
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSID);
+
+        pid_t pid = 0;
+
+        if (::posix_spawnp (&pid, program.c_str(), nullptr, &attributes, argv, environ) == 0)
+            startedOpeners.push_back (pid);
+
+        posix_spawnattr_destroy (&attributes);
+    }
+#endif
+} // namespace
 
 void LinkLauncher::open (const juce::URL& url)
 {
@@ -11,17 +61,41 @@ void LinkLauncher::open (const juce::URL& url)
         return;
 
     if (redirectTarget != nullptr)
+    {
         redirectTarget->openUrl (url);
-    else
-        url.launchInDefaultBrowser();
+        return;
+    }
+
+#if JUCE_LINUX
+    // What URL::launchInDefaultBrowser would open.
+    auto text = url.toString (true);
+
+    if (text.containsChar ('@') && ! text.containsChar (':'))
+        text = "mailto:" + text;
+
+    startOpener (text);
+#else
+    url.launchInDefaultBrowser();
+#endif
 }
 
 void LinkLauncher::reveal (const juce::File& file)
 {
     if (redirectTarget != nullptr)
+    {
         redirectTarget->revealFile (file);
-    else
-        file.revealToUser();
+        return;
+    }
+
+#if JUCE_LINUX
+    // As File::revealToUser: a folder is opened, a file shows its folder.
+    if (file.isDirectory())
+        startOpener (file.getFullPathName());
+    else if (file.getParentDirectory().exists())
+        startOpener (file.getParentDirectory().getFullPathName());
+#else
+    file.revealToUser();
+#endif
 }
 
 LinkLauncher::Redirect::Redirect (Target& target)
