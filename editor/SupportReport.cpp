@@ -1,5 +1,7 @@
 #include "SupportReport.h"
 
+#include <filesystem>
+
 namespace
 {
     const juce::String newLine { "\r\n" };
@@ -7,6 +9,15 @@ namespace
     juce::String orDefault (const juce::String& value, const juce::String& fallback)
     {
         return value.isNotEmpty() ? value : fallback;
+    }
+
+    /** The folder with every symbolic link on its path resolved; empty when it
+        cannot be resolved. */
+    juce::String resolvedPathOf (const juce::File& folder)
+    {
+        std::error_code error;
+        const auto resolved = std::filesystem::canonical (std::filesystem::u8path (folder.getFullPathName().toStdString()), error);
+        return error ? juce::String() : juce::String (juce::CharPointer_UTF8 (resolved.u8string().c_str()));
     }
 } // namespace
 
@@ -44,8 +55,14 @@ juce::String SupportReport::getSystemInfoText()
     using juce::SystemStats;
 
     const auto homeFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    // The working folder comes back from the system with links resolved: with
+    // HOME as a link, it starts with the real folder, which names the user.
+    const auto resolvedHome = resolvedPathOf (homeFolder);
     const auto pathOf = [&] (const juce::File& file) {
-        return withHomeAsTilde (file.getFullPathName(), homeFolder.getFullPathName());
+        const auto path = file.getFullPathName();
+        const auto shown = withHomeAsTilde (path, homeFolder.getFullPathName());
+        return shown != path ? shown : withHomeAsTilde (path, resolvedHome);
     };
     const auto pathOfLocation = [&] (juce::File::SpecialLocationType type) {
         return pathOf (juce::File::getSpecialLocation (type));

@@ -1,4 +1,5 @@
 #include "editor/SupportReport.h"
+#include "support/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -134,18 +135,30 @@ TEST (SupportReport, HomeFolderIsWrittenAsTilde)
         EXPECT_EQ (SupportReport::withHomeAsTilde (row.path, row.home), row.expected);
     }
 
-    // In the report: a working folder inside the home folder.
+    // In the report: a working folder inside the home folder, with HOME as the
+    // folder itself and as a symbolic link to it (the system gives the working
+    // folder with links resolved).
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     const auto inside = home.getChildFile ("Projects");
     ASSERT_TRUE (inside.createDirectory());
-    const auto previous = juce::File::getCurrentWorkingDirectory();
-    inside.setAsCurrentWorkingDirectory();
+    const auto homeLink = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("home-link-" + juce::Uuid().toString());
+    ASSERT_TRUE (home.createSymbolicLink (homeLink, true));
 
-    const auto report = SupportReport::getSystemInfoText();
-    previous.setAsCurrentWorkingDirectory();
+    for (const auto& homeVariable : { home, homeLink })
+    {
+        SCOPED_TRACE ("HOME=" + homeVariable.getFullPathName());
+        const testing_support::ScopedEnvironmentVariable homeSetting ("HOME", homeVariable.getFullPathName().toStdString());
+        const auto previous = juce::File::getCurrentWorkingDirectory();
+        inside.setAsCurrentWorkingDirectory();
 
-    EXPECT_TRUE (report.contains ("\r\nCurrent working directory:  ~/Projects\r\n")) << report;
-    EXPECT_FALSE (report.contains (home.getFullPathName()));
+        const auto report = SupportReport::getSystemInfoText();
+        previous.setAsCurrentWorkingDirectory();
+
+        EXPECT_TRUE (report.contains ("\r\nCurrent working directory:  ~/Projects\r\n")) << report;
+        EXPECT_FALSE (report.contains (home.getFullPathName()));
+    }
+
+    homeLink.deleteFile();
 }
 
 TEST (SupportReport, MailLinkKeepsTheBodyIntact)
