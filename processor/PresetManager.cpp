@@ -9,6 +9,8 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -16,10 +18,138 @@ namespace
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
 
-    juce::Array<juce::File> sortedByPath (juce::Array<juce::File> files)
+    std::filesystem::path fileSystemPath (const juce::File& file)
     {
-        sortPresetPaths (files);
-        return files;
+        return std::filesystem::u8path (file.getFullPathName().toStdString());
+    }
+
+    struct FolderEntries
+    {
+        juce::Array<juce::File> presetFiles, subFolders;
+    };
+
+    /** A folder's preset files and sub-folders (links to folders included),
+        hidden ones too, each sorted; the one reading of a folder that the
+        preset tree, the steps and the folder listing share. */
+    FolderEntries readFolder (const juce::File& folder)
+    {
+        FolderEntries entries;
+        const auto wildcard = "*." + presetFileExtension;
+        const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+        const auto prefix = juce::File::addTrailingSeparator (folder.getFullPathName());
+        std::error_code error;
+
+        for (std::filesystem::directory_iterator it (fileSystemPath (folder), error), end; ! error && it != end; it.increment (error))
+        {
+            const auto name = it->path().filename().u8string();
+
+            // A juce::String cannot hold such a name, so no juce::File made
+            // from it would open the file.
+            if (! juce::CharPointer_UTF8::isValidString (name.c_str(), (int) name.size()))
+                continue;
+
+            // Joined as text: File::getChildFile would read a name starting
+            // with "~" as someone's home folder.
+            const juce::String childName (juce::CharPointer_UTF8 (name.c_str()));
+            const juce::File child (prefix + childName);
+            std::error_code typeError;
+
+            if (it->is_directory (typeError))
+                entries.subFolders.add (child);
+            else if (childName.matchesWildcard (wildcard, ignoreCase))
+                entries.presetFiles.add (child);
+        }
+
+        sortPresetPaths (entries.presetFiles);
+        sortPresetPaths (entries.subFolders);
+        return entries;
+    }
+
+    /** True the first time a real folder is reached, whatever the links on the
+        way. The fully resolved path is what tells: a link's own target may
+        itself run through other links. */
+    bool enterOnce (const juce::File& folder, std::set<std::filesystem::path>& visitedRealPaths)
+    {
+        std::error_code error;
+        const auto realPath = std::filesystem::canonical (fileSystemPath (folder), error);
+        return ! error && visitedRealPaths.insert (realPath).second;
+    }
+
+    void walkPresetFolder (PresetManager::PresetFolder& node, std::set<std::filesystem::path>& visitedRealPaths)
+    {
+        auto entries = readFolder (node.folder);
+        node.presetFiles = std::move (entries.presetFiles);
+
+        for (const auto& subFolder : entries.subFolders)
+        {
+            if (! enterOnce (subFolder, visitedRealPaths))
+                continue;
+
+            node.subFolders.push_back ({ subFolder, {}, {} });
+            walkPresetFolder (node.subFolders.back(), visitedRealPaths);
+        }
+    }
+
+    void addVisiblePresetFiles (const PresetManager::PresetFolder& node, juce::Array<juce::File>& files)
+    {
+        for (const auto& file : node.presetFiles)
+            if (! file.isHidden())
+                files.add (file);
+
+        for (const auto& subFolder : node.subFolders)
+            if (! subFolder.folder.isHidden())
+                addVisiblePresetFiles (subFolder, files);
+    }
+
+    juce::String randomHex()
+    {
+        return juce::String::toHexString (juce::Random::getSystemRandom().nextInt()).paddedLeft ('0', 8);
+    }
+
+    /** Writes the bytes to a new temporary file beside the target and renames
+        it over the target only once every byte has arrived, so a failed write
+        leaves the target's old bytes and no temporary file. */
+    bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content)
+    {
+        const auto prefix = juce::File::addTrailingSeparator (target.getParentDirectory().getFullPathName()) + "." + target.getFileName() + ".";
+        juce::File temporary;
+
+        // A name nothing else is using: FileOutputStream appends to an existing file.
+        for (int attempt = 0; attempt < 8 && temporary == juce::File(); ++attempt)
+            if (const juce::File candidate (prefix + randomHex() + ".tmp"); ! candidate.exists())
+                temporary = candidate;
+
+        jassert (temporary == juce::File() || temporary.getFileName().getNumBytesAsUTF8()
+                                                   == target.getFileName().getNumBytesAsUTF8() + (size_t) PresetManager::temporaryNameExtraBytes);
+
+        if (temporary == juce::File())
+            return false;
+
+        bool complete = false;
+
+        {
+            juce::FileOutputStream out (temporary);
+            complete = out.openedOk() && out.write (content.getData(), content.getSize());
+            out.flush();
+            complete = complete && out.getStatus().wasOk();
+        }
+
+        // A write cut short (a file-size limit, a full disk) can still leave the
+        // stream's status good: what counts is the size that arrived.
+        complete = complete && temporary.getSize() == (juce::int64) content.getSize();
+
+        std::error_code error;
+
+        if (complete)
+            std::filesystem::rename (fileSystemPath (temporary), fileSystemPath (target), error);
+
+        if (! complete || error)
+        {
+            temporary.deleteFile();
+            return false;
+        }
+
+        return true;
     }
 
     /** A regular file (or a link to one). JUCE's existsAsFile also accepts devices
@@ -195,21 +325,39 @@ void PresetManager::scanPresets (juce::File folder)
     if (folder != rootFolder)
         folderListing.add (folder.getParentDirectory());
 
-    folderListing.addArray (sortedByPath (folder.findChildFiles (juce::File::findDirectories, false, "*")));
-    folderListing.addArray (sortedByPath (folder.findChildFiles (juce::File::findFiles, false, "*." + presetFileExtension)));
+    const auto entries = readFolder (folder);
+    folderListing.addArray (entries.subFolders);
+    folderListing.addArray (entries.presetFiles);
+}
+
+PresetManager::PresetFolder PresetManager::listPresetTree() const
+{
+    PresetFolder tree { rootFolder, {}, {} };
+    std::set<std::filesystem::path> visitedRealPaths;
+
+    if (enterOnce (rootFolder, visitedRealPaths))
+        walkPresetFolder (tree, visitedRealPaths);
+
+    return tree;
 }
 
 juce::Array<juce::File> PresetManager::listAllPresetFiles() const
 {
-    return sortedByPath (rootFolder.findChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles,
-                                                    true,
-                                                    "*." + presetFileExtension,
-                                                    juce::File::FollowSymlinks::no));
+    juce::Array<juce::File> files;
+    addVisiblePresetFiles (listPresetTree(), files);
+    sortPresetPaths (files);
+    return files;
 }
 
 void PresetManager::setLastPresetPath (juce::File file)
 {
-    if (! isPlainFile (file) || ! listAllPresetFiles().contains (file))
+    if (isPlainFile (file))
+        takeAsCurrentIfListed (file, listAllPresetFiles());
+}
+
+void PresetManager::takeAsCurrentIfListed (const juce::File& file, const juce::Array<juce::File>& allPresetFiles)
+{
+    if (! allPresetFiles.contains (file))
         return;
 
     setCurrentPresetFile (file);
@@ -287,11 +435,16 @@ bool PresetManager::stepToPreset (int step)
         currentIndex = 0;
 
     // Out of range only when the listing is empty: an empty file, which the load refuses.
-    return loadPreset (files[currentIndex]);
+    return loadListedPreset (files[currentIndex], &files);
 }
 
 //==============================================================================
 bool PresetManager::loadPreset (juce::File file)
+{
+    return loadListedPreset (file, nullptr);
+}
+
+bool PresetManager::loadListedPreset (const juce::File& file, const juce::Array<juce::File>* allPresetFiles)
 {
     if (! isPlainFile (file))
         return false;
@@ -321,7 +474,13 @@ bool PresetManager::loadPreset (juce::File file)
         return false;
     }
 
-    setLastPresetPath (file);
+    // A step has just listed every preset file; walking the tree again would
+    // double the time a step takes in a large library.
+    if (allPresetFiles != nullptr)
+        takeAsCurrentIfListed (file, *allPresetFiles);
+    else
+        takeAsCurrentIfListed (file, listAllPresetFiles());
+
     replaceLiveState (makeStateToApply (*preset));
     setCurrentPresetFile (file);
 
@@ -405,7 +564,13 @@ bool PresetManager::initializePreset()
 bool PresetManager::writeLiveState (const juce::File& file)
 {
     const auto xml = valueTreeState.copyState().createXml();
-    return xml != nullptr && xml->writeTo (file, juce::XmlElement::TextFormat());
+
+    if (xml == nullptr)
+        return false;
+
+    juce::MemoryOutputStream text;
+    xml->writeTo (text, juce::XmlElement::TextFormat());
+    return replaceFileContent (file, text.getMemoryBlock());
 }
 
 bool PresetManager::saveNewPreset (juce::File file)

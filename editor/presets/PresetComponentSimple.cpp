@@ -10,13 +10,6 @@ namespace
     const juce::String cannotCreateTitle { "Could not create preset file!" };
     const juce::String cannotOverwriteTitle { "Could not overwrite preset file!" };
 
-    juce::Array<juce::File> sortedChildren (const juce::File& folder, int whatToLookFor, const juce::String& wildcard)
-    {
-        auto children = folder.findChildFiles (whatToLookFor, false, wildcard);
-        sortPresetPaths (children);
-        return children;
-    }
-
     /** Through the image cache, so every icon of a kind shares one image. */
     std::unique_ptr<juce::Drawable> iconFrom (const char* data, int size)
     {
@@ -29,6 +22,23 @@ namespace
     {
         const auto name = file.getFileNameWithoutExtension();
         return name.isNotEmpty() ? name : file.getFileName();
+    }
+
+    /** The longest start of the text that takes at most maxBytes in UTF-8. */
+    juce::String leadingCharactersWithin (const juce::String& text, size_t maxBytes)
+    {
+        size_t bytes = 0;
+        auto end = text.getCharPointer();
+
+        for (; ! end.isEmpty(); ++end)
+        {
+            bytes += juce::CharPointer_UTF8::getBytesRequiredFor (*end);
+
+            if (bytes > maxBytes)
+                break;
+        }
+
+        return juce::String (text.getCharPointer(), end);
     }
 
     bool holdsAnItem (const juce::PopupMenu& menu)
@@ -229,9 +239,8 @@ void PresetComponentSimple::refreshPresetMenu()
 {
     presetMenuBox.clear (juce::dontSendNotification);
 
-    const auto root = presetManager.getRootFolder();
-    presetManager.scanPresets (root);
-    auto fileMenu = addPresetItems (root);
+    presetManager.scanPresets (presetManager.getRootFolder());
+    auto fileMenu = addPresetItems (presetManager.listPresetTree());
 
     const auto current = presetManager.getCurrentPresetPath();
     const auto isUserPreset = current.existsAsFile() && current.isAChildOf (presetManager.getUserFolder());
@@ -252,15 +261,14 @@ void PresetComponentSimple::refreshPresetMenu()
     needsRefresh = true;
 }
 
-juce::PopupMenu PresetComponentSimple::addPresetItems (const juce::File& folder)
+juce::PopupMenu PresetComponentSimple::addPresetItems (const PresetManager::PresetFolder& folder)
 {
     juce::PopupMenu menu;
     const auto current = presetManager.getCurrentPresetPath();
-    const auto root = presetManager.getRootFolder();
     const auto userFolder = presetManager.getUserFolder();
     const auto safeThis = juce::Component::SafePointer<PresetComponentSimple> (this);
 
-    for (const auto& file : sortedChildren (folder, juce::File::findFiles, "*." + presetFileExtension))
+    for (const auto& file : folder.presetFiles)
     {
         juce::PopupMenu::Item item (presetNameOf (file));
         item.itemID = nextItemId++;
@@ -277,19 +285,15 @@ juce::PopupMenu PresetComponentSimple::addPresetItems (const juce::File& folder)
         menu.addItem (std::move (item));
     }
 
-    for (const auto& subFolder : sortedChildren (folder, juce::File::findDirectories, "*"))
+    for (const auto& subTree : folder.subFolders)
     {
-        // A link back up the tree would make this recursion endless; the
-        // previous and next buttons do not follow links either.
-        if (subFolder.isSymbolicLink())
-            continue;
-
         // Built first, so that the IDs inside a folder come before the folder's own.
-        auto subMenu = addPresetItems (subFolder);
+        auto subMenu = addPresetItems (subTree);
 
         if (! holdsAnItem (subMenu))
             continue;
 
+        const auto& subFolder = subTree.folder;
         const auto isUserFolder = subFolder == userFolder || subFolder.isAChildOf (userFolder);
         const auto holdsCurrent = current.isAChildOf (subFolder);
 
@@ -298,7 +302,7 @@ juce::PopupMenu PresetComponentSimple::addPresetItems (const juce::File& folder)
                                  : (holdsCurrent ? iconFrom (BinaryData::folder_factory_current_png, BinaryData::folder_factory_current_pngSize)
                                                  : iconFrom (BinaryData::folder_factory_png, BinaryData::folder_factory_pngSize));
 
-        menu.addSubMenu (subFolder.getRelativePathFrom (root), std::move (subMenu), true, std::move (icon), false, nextItemId++);
+        menu.addSubMenu (subFolder.getFileName(), std::move (subMenu), true, std::move (icon), false, nextItemId++);
     }
 
     return menu;
@@ -364,10 +368,13 @@ juce::String PresetComponentSimple::presetFileNameFor (const juce::String& chose
     // Case matters: the listings match "*.brn" exactly on this file system.
     const auto extension = "." + presetFileExtension;
 
-    if (! name.endsWith (extension))
-        name += extension;
+    if (name.endsWith (extension))
+        name = name.dropLastCharacters (extension.length());
 
-    return name;
+    // Cut at a character, never inside one: the preset and its temporary
+    // sibling must both fit the file system's limit on a name, in bytes.
+    const auto maxStemBytes = (size_t) PresetManager::maxFileNameBytes - extension.getNumBytesAsUTF8();
+    return leadingCharactersWithin (name, maxStemBytes) + extension;
 }
 
 void PresetComponentSimple::handleSaveAsResult (const juce::File& chosen)

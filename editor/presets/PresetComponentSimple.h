@@ -77,9 +77,10 @@ public:
     /** Rebuilds the preset menu from the disk; every rebuild hands out fresh item IDs. */
     void refreshPresetMenu();
 
-    /** The preset files of a folder, then a sub-menu for every sub-folder that
+    /** The preset files of a folder of the manager's preset tree, then a
+        sub-menu, titled with the folder's own name, for every sub-folder that
         holds a preset file at some depth. */
-    juce::PopupMenu addPresetItems (const juce::File& folder);
+    juce::PopupMenu addPresetItems (const PresetManager::PresetFolder& folder);
 
     /** What "Add New" does with the file the save dialog returned; an empty
         file means the dialog was cancelled. Only the chosen file's name is
@@ -87,8 +88,9 @@ public:
     void handleSaveAsResult (const juce::File& chosen);
 
     /** The preset file name for a name the user chose: made legal, with the
-        preset extension added when it lacks it. Empty when nothing usable is
-        left ("", "." or "..", or only illegal characters). */
+        preset extension added when it lacks it, and cut at a character so
+        that it fits PresetManager::maxFileNameBytes. Empty when nothing usable
+        is left ("", "." or "..", or only illegal characters). */
     static juce::String presetFileNameFor (const juce::String& chosenName);
 
     //==============================================================================

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -68,6 +69,14 @@ protected:
     static void writeText (const juce::File& file, const juce::String& text)
     {
         writeBytes (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+
+    /** A preset file whose name is these bytes, which need not be UTF-8. */
+    static void writeRawName (const juce::File& folder, const std::string& name)
+    {
+        std::ofstream out (folder.getFullPathName().toStdString() + "/" + name);
+        out << presetXml ({}).toStdString();
+        ASSERT_TRUE (out.good());
     }
 
     /** A preset as another program might write it: root attributes verbatim,

@@ -6,6 +6,10 @@
 #include <limits>
 #include <thread>
 
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 //==============================================================================
@@ -129,9 +133,11 @@ TEST_F (PresetFixture, ARootThatCannotBeCreatedMakesOperationsFailWithTheirMessa
 }
 
 //==============================================================================
-// The tree of the navigation tests: two presets in the root, one in "User", one
-// two levels down in a factory folder; hidden entries, a text file, and a
-// symbolic link to a folder outside the root, none of which previous/next visit.
+// The tree of the navigation tests: two presets in the root, one two levels
+// down in a factory folder, and one in "User", which is a symbolic link to a
+// folder outside the root (as users keep presets on another disk). Hidden
+// entries, a text file, a name that is not UTF-8 and a link from the factory
+// folder back up to the root, none of which previous/next visit.
 class PresetTreeTest : public PresetFixture
 {
 protected:
@@ -139,24 +145,28 @@ protected:
     {
         PresetFixture::SetUp();
 
-        for (auto* name : { "a.brn", "B.brn", "User/u1.brn", "Factory/Deep/f1.brn", ".hidden.brn", ".secret/h.brn", "notes.txt" })
+        for (auto* name : { "a.brn", "B.brn", "Factory/Deep/f1.brn", ".hidden.brn", ".secret/h.brn", "notes.txt" })
             writeText (root.getChildFile (name), presetXml ({ { "Drive", "0.5" } }));
 
+        writeRawName (root, "raw\xff.brn");
+
         outside = base.getChildFile ("outside");
-        writeText (outside.getChildFile ("x.brn"), presetXml ({}));
-        ASSERT_TRUE (outside.createSymbolicLink (root.getChildFile ("link"), true));
+        writeText (outside.getChildFile ("u1.brn"), presetXml ({}));
+        std::filesystem::create_directory_symlink (path (outside), path (at ("User")));
+        std::filesystem::create_directory_symlink ("../..", path (at ("Factory/Deep/Up")));
 
         makeManager();
     }
 
     juce::File at (const char* relativePath) const { return root.getChildFile (relativePath); }
 
+    static std::filesystem::path path (const juce::File& file) { return file.getFullPathName().toStdString(); }
+
     juce::File outside;
 };
-
 TEST_F (PresetTreeTest, ScanListsParentThenFoldersThenPresetsEachSorted)
 {
-    const juce::Array<juce::File> rootListing { at (".secret"), at ("Factory"), at ("link"), at ("User"),
+    const juce::Array<juce::File> rootListing { at (".secret"), at ("Factory"), at ("User"),
                                                 at (".hidden.brn"), at ("a.brn"), at ("B.brn") };
     EXPECT_EQ (manager->getCurrentFolder(), root);
     EXPECT_EQ (manager->getFolderListing(), rootListing);
@@ -195,6 +205,26 @@ TEST_F (PresetTreeTest, NextAndPreviousStepThroughAllVisiblePresetsAndWrap)
     ASSERT_TRUE (manager->loadPreset (at ("B.brn")));
     ASSERT_TRUE (manager->loadNextPreset());
     EXPECT_EQ (manager->getCurrentPresetPath(), at ("Factory/Deep/f1.brn"));
+    EXPECT_TRUE (warnings.empty());
+}
+
+TEST_F (PresetTreeTest, EveryRealFolderIsWalkedOnceWhicheverLinksLeadToIt)
+{
+    // Inside the linked "User": a link back to its own folder by a path that
+    // runs through the "User" link, and a link to the root.
+    writeText (outside.getChildFile ("Sub/s.brn"), presetXml ({}));
+    std::filesystem::create_directory_symlink (path (at ("User/Sub")), path (outside.getChildFile ("Sub/Back")));
+    std::filesystem::create_directory_symlink (path (root), path (outside.getChildFile ("Root")));
+
+    const juce::File order[] = { at ("a.brn"), at ("B.brn"), at ("Factory/Deep/f1.brn"), at ("User/Sub/s.brn"), at ("User/u1.brn") };
+
+    for (int step = 0; step < 6; ++step)
+    {
+        SCOPED_TRACE (step);
+        ASSERT_TRUE (manager->loadNextPreset());
+        EXPECT_EQ (manager->getCurrentPresetPath(), order[step % 5]);
+    }
+
     EXPECT_TRUE (warnings.empty());
 }
 
@@ -256,8 +286,8 @@ TEST_F (PresetTreeTest, LastPresetPathIsTakenOnlyForAListedPresetFile)
     } rows[] = {
         { "two levels down", at ("Factory/Deep/f1.brn"), true },
         { "in User", at ("User/u1.brn"), true },
-        { "outside the root", outside.getChildFile ("x.brn"), false },
-        { "through a symbolic link", at ("link/x.brn"), false },
+        { "outside the root", outside.getChildFile ("u1.brn"), false },
+        { "through a link back up the tree", at ("Factory/Deep/Up/a.brn"), false },
         { "hidden", at (".hidden.brn"), false },
         { "in a hidden folder", at (".secret/h.brn"), false },
         { "deleted", deleted, false },
@@ -398,6 +428,92 @@ TEST_F (PresetFixture, AFailedWriteShowsTheBoxForAddNewAndNothingForOverwrite)
     EXPECT_FALSE (presets.getUserFolder().getChildFile ("NotYet.brn").exists());
     EXPECT_TRUE (std::filesystem::is_fifo (pipe.getFullPathName().toStdString()));
     EXPECT_TRUE (warnings.empty());
+}
+
+namespace
+{
+    /** Limits the size of every file this process writes, with the signal a
+        write past the limit raises ignored, so the write just falls short.
+        Both are put back when the scope ends, whatever the test did. */
+    class ScopedFileSizeLimit
+    {
+    public:
+        explicit ScopedFileSizeLimit (rlim_t bytes)
+        {
+            previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+            ::getrlimit (RLIMIT_FSIZE, &previous);
+            const rlimit limit { bytes, previous.rlim_max };
+            applied = ::setrlimit (RLIMIT_FSIZE, &limit) == 0;
+        }
+
+        ~ScopedFileSizeLimit()
+        {
+            ::setrlimit (RLIMIT_FSIZE, &previous);
+            std::signal (SIGXFSZ, previousHandler);
+        }
+
+        bool applied = false;
+
+    private:
+        rlimit previous {};
+        void (*previousHandler) (int) = nullptr;
+    };
+} // namespace
+
+TEST_F (PresetFixture, AShortWriteFailsAndLeavesTheOldFileAsItWas)
+{
+    auto& presets = makeManager();
+    const auto user = presets.getUserFolder();
+    const auto existing = user.getChildFile ("Old.brn");
+    const auto fresh = user.getChildFile ("New.brn");
+    setValue ("Release", 700.0f);
+
+    const struct
+    {
+        const char* name;
+        std::function<bool()> save;
+        bool warns;
+    } rows[] = {
+        { "overwrite", [&] { return presets.savePreset (existing); }, false },
+        { "add new over an existing preset", [&] { return presets.saveNewPreset (existing); }, true },
+        { "add new", [&] { return presets.saveNewPreset (fresh); }, true },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        writeText (existing, presetXml ({ { "Release", "500" } }));
+        const auto bytesBefore = bytesOf (existing);
+        warnings.clear();
+
+        // A whole preset is several times this long.
+        bool saved = true;
+        {
+            const ScopedFileSizeLimit limit (200);
+            ASSERT_TRUE (limit.applied);
+            saved = row.save();
+        }
+
+        EXPECT_FALSE (saved);
+        EXPECT_EQ (bytesOf (existing), bytesBefore);
+        EXPECT_EQ (user.findChildFiles (juce::File::findFilesAndDirectories, false, "*"), juce::Array<juce::File> { existing })
+            << "nothing else, no temporary file";
+        EXPECT_NE (presets.getCurrentPresetPath(), fresh);
+
+        if (row.warns)
+        {
+            ASSERT_EQ (warnings.size(), 1u);
+            EXPECT_EQ (warnings[0].title, cannotCreateTitle);
+        }
+        else
+        {
+            EXPECT_TRUE (warnings.empty());
+        }
+    }
+
+    // Without the limit the same saves go through.
+    ASSERT_TRUE (presets.savePreset (existing));
+    EXPECT_TRUE (juce::parseXML (existing) != nullptr);
 }
 
 TEST_F (PresetFixture, OverwriteWritesTheLiveStateWithoutAddingAVersion)

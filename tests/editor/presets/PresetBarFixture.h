@@ -52,10 +52,12 @@ protected:
 
     /** The tree most tests use: presets in the root, in a factory folder two
         levels deep and in "User"; a folder holding only an empty folder; a
-        hidden preset; and a file that is no preset. Release tells them apart. */
+        hidden preset; a file that is no preset; and a preset whose name is not
+        UTF-8, which no path can open. Release tells them apart. */
     void layOutTree()
     {
         writePreset ("A.brn", "100");
+        writeRawName (root, "Raw\xff.brn");
         writePreset (".Hidden.brn", "110");
         writePreset ("Factory/B.brn", "200");
         writePreset ("Factory/Deep/C.brn", "300");

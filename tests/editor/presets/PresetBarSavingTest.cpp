@@ -14,6 +14,18 @@ namespace
     {
         return "\"" + fileName + "\"\nalready exists. Do you want to overwrite it?";
     }
+
+    juce::String repeatedUtf8 (const char* character, int times)
+    {
+        return juce::String::repeatedString (juce::String (juce::CharPointer_UTF8 (character)), times);
+    }
+
+    // Two bytes each in UTF-8, and four: names the file system takes, but that
+    // with ".brn" and the temporary file's longer name pass its 255 bytes.
+    const juce::String accents120 = repeatedUtf8 ("\xc3\xa9", 120);
+    const juce::String guitars60 = repeatedUtf8 ("\xf0\x9f\x8e\xb8", 60);
+    const juce::String accents118 = repeatedUtf8 ("\xc3\xa9", 118);
+    const juce::String guitars59 = repeatedUtf8 ("\xf0\x9f\x8e\xb8", 59);
 } // namespace
 
 //==============================================================================
@@ -21,9 +33,12 @@ TEST (PresetFileName, IsMadeLegalAndGetsTheExtensionOrIsRefused)
 {
     const struct
     {
-        const char* chosen;
-        const char* fileName; // "" when refused
+        juce::String chosen;
+        juce::String fileName; // "" when refused
     } rows[] = {
+        { accents120, accents118 + ".brn" },
+        { guitars60 + ".brn", guitars59 + ".brn" },
+        { repeatedUtf8 ("\xf0\x9f\x8e\xb8", 200), guitars59 + ".brn" },
         { "New", "New.brn" },
         { "Loud.brn", "Loud.brn" },
         { "My.Mix", "My.Mix.brn" },
@@ -41,7 +56,7 @@ TEST (PresetFileName, IsMadeLegalAndGetsTheExtensionOrIsRefused)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (row.chosen);
+        SCOPED_TRACE (row.chosen.toStdString());
         EXPECT_EQ (PresetComponentSimple::presetFileNameFor (row.chosen), row.fileName);
     }
 }
@@ -73,11 +88,13 @@ TEST_F (PresetBarAddNew, SavesUnderTheChosenNameInTheUserFolderAndLoadsIt)
 {
     const struct
     {
-        const char* chosen; // relative to a folder outside the preset root
-        const char* fileName;
-        const char* name;
+        juce::String chosen; // relative to a folder outside the preset root
+        juce::String fileName;
+        juce::String name;
     } rows[] = {
         { "New", "New.brn", "New" },
+        { accents120, accents118 + ".brn", accents118 }, // shortened to fit
+        { guitars60, guitars59 + ".brn", guitars59 },
         { "a/b", "b.brn", "b" },
         { "Loud.brn", "Loud.brn", "Loud" },
         { "My.Mix", "My.Mix.brn", "My.Mix" },
@@ -89,7 +106,7 @@ TEST_F (PresetBarAddNew, SavesUnderTheChosenNameInTheUserFolderAndLoadsIt)
 
     for (const auto& row : rows)
     {
-        SCOPED_TRACE (row.chosen);
+        SCOPED_TRACE (row.chosen.toStdString());
         setValue ("Release", ++release);
 
         bar->handleSaveAsResult (childOf (elsewhere, row.chosen));
@@ -99,6 +116,11 @@ TEST_F (PresetBarAddNew, SavesUnderTheChosenNameInTheUserFolderAndLoadsIt)
         EXPECT_NEAR (releaseIn (saved), release, 0.001);
         EXPECT_EQ (juce::parseXML (saved)->getStringAttribute ("PRESET_VERSION_ID"), "1.1");
         EXPECT_EQ (manager->getCurrentPresetPath(), saved);
+
+        // And it loads back.
+        setValue ("Release", 50.0f);
+        ASSERT_TRUE (manager->loadPreset (saved));
+        EXPECT_NEAR (value ("Release"), release, 0.001f);
 
         tick();
         EXPECT_EQ (shownName(), row.name);

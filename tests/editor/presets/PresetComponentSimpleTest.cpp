@@ -50,7 +50,8 @@ TEST_F (PresetBarFixture, MenuListsFoldersHoldingPresetsWithActionsFirst)
     auto& presets = makeBar();
 
     // Files before folders, each sorted; the IDs inside a folder come before
-    // the folder's own; a folder holding only an empty folder is left out.
+    // the folder's own; a folder holding only an empty folder is left out;
+    // sub-menus carry the folder's own name.
     EXPECT_EQ (describe (presets.getPresetMenu()),
                "Add New [add new] #-1\n"
                "Reveal Folder [reveal] #-1\n"
@@ -60,7 +61,7 @@ TEST_F (PresetBarFixture, MenuListsFoldersHoldingPresetsWithActionsFirst)
                "A #2\n"
                "Factory [factory] #6 >\n"
                "  B #3\n"
-               "  Factory/Deep [factory] #5 >\n"
+               "  Deep [factory] #5 >\n"
                "    C #4\n"
                "User [user] #8 >\n"
                "  U #7\n");
@@ -92,7 +93,7 @@ TEST_F (PresetBarFixture, MenuMarksTheCurrentPresetAndOffersOverwriteOnlyForAUse
           "A\n"
           "Factory [factory] >\n"
           "  B\n"
-          "  Factory/Deep [factory] >\n"
+          "  Deep [factory] >\n"
           "    C\n"
           "User [user ticked] >\n"
           "  U [current]\n" },
@@ -105,7 +106,7 @@ TEST_F (PresetBarFixture, MenuMarksTheCurrentPresetAndOffersOverwriteOnlyForAUse
           "A\n"
           "Factory [factory ticked] >\n"
           "  B\n"
-          "  Factory/Deep [factory ticked] >\n"
+          "  Deep [factory ticked] >\n"
           "    C [current]\n"
           "User [user] >\n"
           "  U\n" },
@@ -118,7 +119,7 @@ TEST_F (PresetBarFixture, MenuMarksTheCurrentPresetAndOffersOverwriteOnlyForAUse
           "A [current]\n"
           "Factory [factory] >\n"
           "  B\n"
-          "  Factory/Deep [factory] >\n"
+          "  Deep [factory] >\n"
           "    C\n"
           "User [user] >\n"
           "  U\n" },
@@ -140,15 +141,41 @@ TEST_F (PresetBarFixture, MenuMarksTheCurrentPresetAndOffersOverwriteOnlyForAUse
     EXPECT_EQ (findItem (presets.getPresetMenu(), { "User" }), nullptr);
 }
 
-TEST_F (PresetBarFixture, MenuDoesNotFollowAFolderLinkBackUpTheTree)
+TEST_F (PresetBarFixture, MenuAndStepsFollowFolderLinksButNeverBackUpTheTree)
 {
     layOutTree();
+
+    // "User" kept on another disk behind a link, and a link back up to the root.
+    const auto otherDisk = base.getChildFile ("OtherDisk");
+    ASSERT_TRUE (root.getChildFile ("User").moveFileTo (otherDisk));
+    ASSERT_TRUE (otherDisk.createSymbolicLink (root.getChildFile ("User"), true));
     ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("Factory/Loop"), true));
     makeManager();
     auto& presets = makeBar();
 
-    EXPECT_EQ (findItem (presets.getPresetMenu(), { "Factory", "Factory/Loop" }), nullptr);
-    EXPECT_NE (findItem (presets.getPresetMenu(), { "Factory", "B" }), nullptr);
+    EXPECT_EQ (describe (presets.getPresetMenu(), false),
+               "Add New [add new]\n"
+               "Reveal Folder [reveal]\n"
+               "Initialize [initialize]\n"
+               "---\n"
+               ".Hidden\n"
+               "A\n"
+               "Factory [factory] >\n"
+               "  B\n"
+               "  Deep [factory] >\n"
+               "    C\n"
+               "User [user] >\n"
+               "  U\n");
+
+    // The steps walk the same tree.
+    for (const auto* name : { "A", "B", "C", "U", "A" })
+    {
+        SCOPED_TRACE (name);
+        presets.getNextButton().triggerClick();
+        testing_support::pumpMessages (20);
+        tick();
+        EXPECT_EQ (shownName(), name);
+    }
 }
 
 TEST_F (PresetBarFixture, NameButtonRebuildsTheMenuFromTheDiskAndOpensIt)
@@ -193,7 +220,7 @@ TEST_F (PresetBarFixture, ChosenPresetIsLoadedAndNamedAtTheNextTick)
         { { "Fav*" }, "Fav*.brn", "Fav", ".", "120" },
         { { "My.Mix" }, "My.Mix.brn", "My.Mix", ".", "130" },
         { { ".brn" }, ".brn", ".brn", ".", "140" },
-        { { "Factory", "Factory/Deep", "C" }, "Factory/Deep/C.brn", "C", "Factory/Deep", "300" },
+        { { "Factory", "Deep", "C" }, "Factory/Deep/C.brn", "C", "Factory/Deep", "300" },
     };
 
     for (const auto& row : rows)
