@@ -118,7 +118,7 @@ TEST_F (LinkLauncherOpener, EachPathOrLinkReachesTheOpenerAsOneExactArgumentWith
 
             const auto arguments = nextOpenerArguments();
             ASSERT_TRUE (arguments.has_value()) << "the opener never ran";
-            EXPECT_EQ (*arguments, juce::StringArray (presetFolder.getFullPathName()));
+            EXPECT_EQ (*arguments, juce::StringArray (presetFolder.getFullPathName())) << arguments->joinIntoString (" | ");
         }
     }
 
@@ -126,7 +126,7 @@ TEST_F (LinkLauncherOpener, EachPathOrLinkReachesTheOpenerAsOneExactArgumentWith
     LinkLauncher::open (link);
     const auto arguments = nextOpenerArguments();
     ASSERT_TRUE (arguments.has_value()) << "the opener never ran";
-    EXPECT_EQ (*arguments, juce::StringArray (link.toString (true)));
+    EXPECT_EQ (*arguments, juce::StringArray (link.toString (true))) << arguments->joinIntoString (" | ");
 
     EXPECT_FALSE (folder.getChildFile ("X").exists()) << "a name was run as a command";
 }
