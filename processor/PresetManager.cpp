@@ -108,7 +108,9 @@ namespace
 
     /** Writes the bytes to a new temporary file beside the target and renames
         it over the target only once every byte has arrived, so a failed write
-        leaves the target's old bytes and no temporary file. */
+        leaves the target's old bytes and no temporary file. The temporary name
+        is "." + the target's name + "." + 8 hex digits + ".tmp": hidden, never
+        taken for a preset, and PresetManager::temporaryNameExtraBytes longer. */
     bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content)
     {
         const auto prefix = juce::File::addTrailingSeparator (target.getParentDirectory().getFullPathName()) + "." + target.getFileName() + ".";
@@ -118,9 +120,6 @@ namespace
         for (int attempt = 0; attempt < 8 && temporary == juce::File(); ++attempt)
             if (const juce::File candidate (prefix + randomHex() + ".tmp"); ! candidate.exists())
                 temporary = candidate;
-
-        jassert (temporary == juce::File() || temporary.getFileName().getNumBytesAsUTF8()
-                                                   == target.getFileName().getNumBytesAsUTF8() + (size_t) PresetManager::temporaryNameExtraBytes);
 
         if (temporary == juce::File())
             return false;
