@@ -286,13 +286,8 @@ TEST (MainWindowTimer, TicksRepaintOnlyTheMetersUntilAStateIsRestored)
     struct Probe : juce::Component
     {
         Probe() { setInterceptsMouseClicks (false, false); }
-        void paint (juce::Graphics&) override
-        {
-            ++paints;
-            lastPaintMs = juce::Time::getMillisecondCounterHiRes();
-        }
+        void paint (juce::Graphics&) override { ++paints; }
         int paints = 0;
-        double lastPaintMs = 0.0;
     };
 
     OpenEditor e;
@@ -316,23 +311,43 @@ TEST (MainWindowTimer, TicksRepaintOnlyTheMetersUntilAStateIsRestored)
     e.showWithFocus();
     e.core().stateRestored = false;
 
-    // Showing the window paints it, possibly more than once and, on a loaded
-    // machine, late: count only after the probe has been painted and then left
-    // alone for a while.
-    constexpr double settledAfterMs = 500.0;
-    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
-    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return probe.paints > 0; })) << "the window was never painted";
-    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return now() - probe.lastPaintMs >= settledAfterMs; }))
-        << "the window kept repainting the probe";
-
+    // Meter ticks, counted from the history's write index (polled far more
+    // often than it wraps).
     auto& display = panel.getHistogram().getDisplay();
     const auto historySize = (int) display.getLevelHistory().size();
-    const auto firstWrite = display.getLevelWriteIndex();
-    const auto ticksSinceFirstWrite = [&] { return (display.getLevelWriteIndex() - firstWrite + historySize) % historySize; };
+    auto lastWrite = display.getLevelWriteIndex();
+    int ticks = 0;
+    const auto countTicks = [&] {
+        const auto write = display.getLevelWriteIndex();
+        ticks += (write - lastWrite + historySize) % historySize;
+        lastWrite = write;
+        return ticks;
+    };
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    // Showing the window paints it, possibly more than once and, on a loaded
+    // machine, late. Count only once the probe has been painted and then left
+    // alone for half a second and thirty ticks, so that a starved message loop
+    // cannot pass for a settled window.
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return probe.paints > 0; })) << "the window was never painted";
+    int paintsSeen = -1, quietSinceTick = 0;
+    double quietSinceMs = 0.0;
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] {
+        const auto tick = countTicks();
+        if (probe.paints != paintsSeen)
+        {
+            paintsSeen = probe.paints;
+            quietSinceTick = tick;
+            quietSinceMs = now();
+        }
+        return tick - quietSinceTick >= 30 && now() - quietSinceMs >= 500.0;
+    })) << "the window kept repainting the probe";
+
     probe.paints = 0;
+    const auto firstTick = countTicks();
 
     // Twenty ticks of meters, none of which reaches the probe.
-    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return ticksSinceFirstWrite() >= 20; })) << "the timer stopped";
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return countTicks() - firstTick >= 20; })) << "the timer stopped";
     EXPECT_EQ (probe.paints, 0);
 
     // A restored state repaints the whole window at the next tick.
