@@ -329,19 +329,18 @@ void MainPanel::updateMeters()
     if (! std::isfinite (gain))
         gain = 0.0f;
 
-    // The meters repaint their own small areas.
+    // Each meter repaints its own small area, and only when what it draws has
+    // changed: in silence a tick repaints nothing.
     headroomMeter.leftMeter.pushValue (peakToDb (inputL));
     headroomMeter.rightMeter.pushValue (peakToDb (inputR));
     ceilingMeter.leftMeter.pushValue (peakToDb (outputL));
     ceilingMeter.rightMeter.pushValue (peakToDb (outputR));
 
     circularMeter.setValue (juce::jlimit (-gainRangeDb, gainRangeDb, gain));
-    circularMeter.repaint();
 
     histogram.pushValues (level, headroomValue->load() + gain - ceilingValue->load());
-    histogram.repaint();
 
-    loudnessWidget.repaint();
+    loudnessWidget.refresh();
 }
 
 //==============================================================================

@@ -1,38 +1,74 @@
-// What one 16 ms meter tick costs to draw: the regions the tick marks dirty
-// (the four level meters, the gain circle, the history and the loudness row)
-// against a repaint of the whole window, at 1x and 2x. Milliseconds per tick
-// are the "ms" column; the areas painted are reported as counters.
+// What one 16 ms meter tick costs: the timer callback plus painting what it
+// marked dirty, as a window's peer would redraw it, at 1x and 2x. The audio
+// between two ticks (one 16 ms block of silence or of a steady tone) is
+// processed outside the timed part. A repaint of the whole window is the
+// reference. Milliseconds per tick are the "ms" column; the area repainted per
+// tick is reported as counters.
 
 #include "bench/BenchmarkHome.h"
 #include "editor/VoduveroDAVE11AudioProcessorEditor.h"
 #include "processor/ProcessorCore.h"
 #include "processor/VoduveroDAVE11AudioProcessor.h"
+#include "tests/editor/RepaintRecorder.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
-    struct Scene
+    constexpr double sampleRate = 48000.0;
+    constexpr int tickMs = 16;
+    constexpr int blockSize = 768; // one tick of audio at 48 kHz
+    // Long enough for the history to scroll through once and the held
+    // numbers and peaks to settle, so the timed ticks show the steady state.
+    constexpr int settlingTicks = 600;
+
+    enum class Signal
     {
-        Scene()
+        silence,
+        steadyTone, // 997 Hz at -6 dBFS on both channels
+        wholeWindow // the steady tone, repainting the whole window at every tick
+    };
+
+    class Scene
+    {
+    public:
+        explicit Scene (Signal signalToUse)
+            : signal (signalToUse)
         {
             processor = std::make_unique<VoduveroDAVE11AudioProcessor>();
-            processor->prepareToPlay (48000.0, 512);
-            juce::AudioBuffer<float> buffer (2, 512);
-            juce::MidiBuffer midi;
-            for (int i = 0; i < 512; ++i)
-            {
-                buffer.setSample (0, i, (float) std::sin (i * 0.1));
-                buffer.setSample (1, i, (float) std::sin (i * 0.1));
-            }
-            // The meters move only once a block has been processed.
-            processor->processBlock (buffer, midi);
-
+            processor->prepareToPlay (sampleRate, blockSize);
             editor.reset (dynamic_cast<VoduveroDAVE11AudioProcessorEditor*> (processor->createEditorIfNeeded()));
+
+            auto& window = editor->getMainWindow();
+            // Nothing runs the message loop here: ticks come from the benchmark
+            // only, and the holders' 30 ms timers run on the ticks' simulated time.
+            recorder = &editor_testing::RepaintRecorder::attachTo (window);
+
+            const auto clock = [this] { return nowMs; };
+            auto& panel = window.getMainPanel();
+
+            for (auto* widget : { &panel.getHeadroomMeter(), &panel.getCeilingMeter() })
+            {
+                for (auto* channel : { &widget->leftMeter, &widget->rightMeter })
+                {
+                    for (auto* meter : { &channel->mainMeter, &channel->instantMeter })
+                    {
+                        meter->peak.setClock (clock);
+                        holders.push_back (&meter->peak);
+                    }
+
+                    channel->textMeter.holder.setClock (clock);
+                    holders.push_back (&channel->textMeter.holder);
+                }
+            }
+
+            for (int i = 0; i < settlingTicks; ++i)
+                tick();
         }
 
         ~Scene()
@@ -41,91 +77,122 @@ namespace
             processor.reset();
         }
 
-        /** One tick of fresh meter values, as the audio thread would publish them. */
-        void tick (int n)
+        /** One tick of the editor's timer after 16 ms of audio; returns the time
+            taken by the timer callback and the painting it causes. */
+        double tick()
         {
-            auto& core = *processor->getCore();
-            const auto swing = (float) std::sin ((double) n * 0.37);
-            core.inputPeakL = 0.8f + 0.3f * swing;
-            core.inputPeakR = 0.7f - 0.2f * swing;
-            core.outputPeakL = 0.6f + 0.1f * swing;
-            core.outputPeakR = 0.5f;
-            core.levelDb = -3.0f + 2.0f * swing;
-            core.gainDb = -6.0f + 4.0f * swing;
+            processAudio();
+            advanceHolders();
+            recorder->clear();
+
+            const auto start = std::chrono::steady_clock::now();
             editor->getMainWindow().timerCallback();
+
+            if (signal == Signal::wholeWindow)
+                editor->getMainWindow().repaint();
+
+            if (! recorder->getArea().isEmpty())
+                paintWindow();
+
+            const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+            benchmark::DoNotOptimize (image.getPixelAt (1, 1));
+            return elapsed;
         }
 
-        /** The window-coordinate areas that a tick repaints. */
-        juce::RectangleList<int> tickRegions()
+        juce::int64 repaintedArea() const
         {
-            auto& window = editor->getMainWindow();
-            auto& panel = window.getMainPanel();
-            juce::RectangleList<int> regions;
-
-            for (auto* c : { (juce::Component*) &panel.getHeadroomMeter().leftMeter,
-                             (juce::Component*) &panel.getHeadroomMeter().rightMeter,
-                             (juce::Component*) &panel.getCeilingMeter().leftMeter,
-                             (juce::Component*) &panel.getCeilingMeter().rightMeter,
-                             (juce::Component*) &panel.getCircularMeter(), (juce::Component*) &panel.getHistogram(),
-                             (juce::Component*) &panel.getLoudnessWidget() })
-                regions.add (window.getLocalArea (c, c->getLocalBounds()));
-
-            return regions;
+            juce::int64 area = 0;
+            for (const auto& r : recorder->getArea())
+                area += (juce::int64) r.getWidth() * r.getHeight();
+            return area;
         }
 
+        void setScale (float newScale)
+        {
+            scale = newScale;
+            image = juce::Image (juce::Image::ARGB, juce::roundToInt (820.0f * scale), juce::roundToInt (512.0f * scale), true);
+        }
+
+    private:
+        void processAudio()
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::MidiBuffer midi;
+
+            for (int i = 0; i < blockSize; ++i, ++sampleIndex)
+            {
+                const auto x = signal == Signal::silence
+                                   ? 0.0f
+                                   : (float) (0.5 * std::sin (juce::MathConstants<double>::twoPi * 997.0 * (double) sampleIndex / sampleRate));
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+            }
+
+            processor->processBlock (buffer, midi);
+        }
+
+        void advanceHolders()
+        {
+            nowMs += tickMs;
+
+            while (nextHolderTickMs <= nowMs)
+            {
+                for (auto* holder : holders)
+                    holder->timerCallback();
+                nextHolderTickMs += 30;
+            }
+        }
+
+        /** Paints the window into an image of the scaled size, only inside the
+            areas the tick marked dirty, as a window's peer does. */
+        void paintWindow()
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.reduceClipRegion (recorder->getArea());
+            editor->getMainWindow().paintEntireComponent (g, false);
+        }
+
+        const Signal signal;
         std::unique_ptr<VoduveroDAVE11AudioProcessor> processor;
         std::unique_ptr<VoduveroDAVE11AudioProcessorEditor> editor;
+        editor_testing::RepaintRecorder* recorder = nullptr;
+        std::vector<juce::Timer*> holders;
+        juce::int64 nowMs = 1000;
+        juce::int64 nextHolderTickMs = 1030;
+        juce::int64 sampleIndex = 0;
+        float scale = 1.0f;
+        juce::Image image { juce::Image::ARGB, 820, 512, true };
     };
 
-    // Made on first use and gone before JUCE shuts down.
-    std::unique_ptr<Scene> theScene;
-
-    Scene& scene()
+    void run (benchmark::State& state, Signal signal)
     {
-        if (theScene == nullptr)
-            theScene = std::make_unique<Scene>();
-        return *theScene;
-    }
+        Scene scene (signal);
+        scene.setScale ((float) state.range (0));
 
-    /** Paints the window into an image of the scaled size, only inside regions,
-        as a window's peer does when it redraws what was marked dirty. */
-    void paintWindow (juce::Image& image, float scale, const juce::RectangleList<int>& regions)
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.reduceClipRegion (regions);
-        scene().editor->getMainWindow().paintEntireComponent (g, false);
-    }
-
-    void run (benchmark::State& state, bool wholeWindow)
-    {
-        const auto scale = (float) state.range (0);
-        auto& s = scene();
-        juce::Image image (juce::Image::ARGB, juce::roundToInt (820.0f * scale), juce::roundToInt (512.0f * scale), true);
-
-        const auto regions = wholeWindow ? juce::RectangleList<int> (juce::Rectangle<int> (0, 0, 820, 512)) : s.tickRegions();
-        int n = 0;
+        juce::int64 area = 0;
+        juce::int64 ticks = 0;
 
         for (auto _ : state)
         {
-            s.tick (n++);
-            paintWindow (image, scale, regions);
-            benchmark::DoNotOptimize (image.getPixelAt (1, 1));
+            state.SetIterationTime (scene.tick());
+            area += scene.repaintedArea();
+            ++ticks;
         }
 
-        juce::int64 area = 0;
-        for (const auto& r : regions)
-            area += (juce::int64) r.getWidth() * r.getHeight();
-        state.counters["logical_px"] = (double) area;
-        state.counters["share_of_window"] = (double) area / (820.0 * 512.0);
+        const auto perTick = ticks > 0 ? (double) area / (double) ticks : 0.0;
+        state.counters["logical_px"] = perTick;
+        state.counters["share_of_window"] = perTick / (820.0 * 512.0);
     }
 
-    void TickDirtyRegions (benchmark::State& state) { run (state, false); }
-    void FullWindow (benchmark::State& state) { run (state, true); }
+    void TickInSilence (benchmark::State& state) { run (state, Signal::silence); }
+    void TickInSteadyTone (benchmark::State& state) { run (state, Signal::steadyTone); }
+    void WholeWindow (benchmark::State& state) { run (state, Signal::wholeWindow); }
 } // namespace
 
-BENCHMARK (TickDirtyRegions)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
-BENCHMARK (FullWindow)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+BENCHMARK (TickInSilence)->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (TickInSteadyTone)->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (WholeWindow)->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {
@@ -135,7 +202,5 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-
-    theScene.reset();
     return 0;
 }

@@ -11,6 +11,9 @@ void CircularMeter::setValue (float gainDb)
 {
     // A broken block upstream must not paint "nan dB" or a NaN-sized ring.
     value = std::isfinite (gainDb) ? juce::jlimit (rangeFloor, -rangeFloor, gainDb) : 0.0f;
+
+    if (drawn.update (value))
+        repaint();
 }
 
 juce::String CircularMeter::getText() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DrawnState.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The gain change as a circle: a thin ring marks 0 dB, a thicker accent ring
@@ -7,7 +9,8 @@
     vanishing at -36 dB; the value is written in the middle with one decimal.
 
     Colours are read from the palette when it paints. The owner sets the value
-    once per meter tick and repaints. Message thread only.
+    once per meter tick. It draws only the rings and the text, over its
+    parent's background, so it is not opaque. Message thread only.
 */
 class CircularMeter : public juce::Component
 {
@@ -16,7 +19,8 @@ public:
     ~CircularMeter() override;
 
     /** The gain change in dB, clamped to [-36, 36]; a NaN or infinite value
-        reads as 0 dB. Does not repaint. */
+        reads as 0 dB. Repaints only when the value differs from the one last
+        drawn: the ring is drawn at sub-pixel sizes, so any change may show. */
     void setValue (float gainDb);
     float getValue() const noexcept { return value; }
 
@@ -30,6 +34,7 @@ public:
 private:
     float value = 0.0f;
     float rangeFloor = -36.0f;
+    DrawnState<float> drawn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CircularMeter)
 };

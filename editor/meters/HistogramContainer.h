@@ -10,7 +10,7 @@ public:
     HistogramContainer();
     ~HistogramContainer() override;
 
-    /** Forwards one meter tick to the display; the caller repaints. */
+    /** Forwards one meter tick to the display, which repaints what changed. */
     void pushValues (float levelDb, float reductionDb);
 
     HistogramDisplay& getDisplay() noexcept { return display; }

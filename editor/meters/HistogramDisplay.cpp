@@ -5,17 +5,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
     constexpr float displayRangeDb = 36.0f;
 
-    void push (std::vector<float>& history, std::atomic<int>& writeIndex, float value)
+    /** Stores one value; false when the curve drawn through the ring stays the
+        same, which happens only when every entry already holds that value.
+        Values are compared exactly: points beyond the edges still set the
+        slope of the visible segments. */
+    bool push (std::vector<float>& history, std::atomic<int>& writeIndex, size_t& run, float value)
     {
         const auto index = writeIndex.load (std::memory_order_relaxed);
+        const auto newest = history[index > 0 ? (size_t) index - 1 : history.size() - 1];
+        const auto unchanged = value == newest && run >= history.size();
+
+        run = value == newest ? std::min (run + 1, history.size()) : 1;
         history[(size_t) index] = value;
         const auto next = index + 1 < (int) history.size() ? index + 1 : 0;
         writeIndex.exchange (next);
+        return ! unchanged;
     }
 } // namespace
 
@@ -24,6 +34,7 @@ HistogramDisplay::HistogramDisplay (const juce::String& displayName)
     , levelHistory (defaultHistorySize, levelRestDb)
     , reductionHistory (historySize, reductionRestDb)
 {
+    setOpaque (true);
 }
 
 HistogramDisplay::~HistogramDisplay() = default;
@@ -31,14 +42,21 @@ HistogramDisplay::~HistogramDisplay() = default;
 void HistogramDisplay::pushValues (float levelDb, float reductionDb)
 {
     // Sanitised here so no NaN reaches the path geometry.
-    push (levelHistory, levelWriteIndex, MeterLevel::sanitise (levelDb));
-    push (reductionHistory, reductionWriteIndex, std::isfinite (reductionDb) ? reductionDb : 0.0f);
+    const auto levelMoved = push (levelHistory, levelWriteIndex, levelRun, MeterLevel::sanitise (levelDb));
+    const auto reductionMoved = push (reductionHistory, reductionWriteIndex, reductionRun,
+                                      std::isfinite (reductionDb) ? reductionDb : 0.0f);
+    const auto cleared = std::exchange (levelCleared, false);
+
+    if (levelMoved || reductionMoved || cleared)
+        repaint();
 }
 
 void HistogramDisplay::mouseDown (const juce::MouseEvent&)
 {
     // The reduction keeps its history: a click restarts only the level view.
     std::fill (levelHistory.begin(), levelHistory.end(), levelRestDb);
+    levelRun = levelHistory.size();
+    levelCleared = true;
 }
 
 juce::Path HistogramDisplay::buildCurve (const std::vector<float>& history, int oldestIndex, bool hangsFromTop) const

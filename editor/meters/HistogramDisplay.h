@@ -12,7 +12,7 @@
 
     Both histories are fixed-size rings, oldest entry drawn at the left. A click
     clears the level history only. Colours are read from the palette when it
-    paints. Message thread only.
+    paints. It fills its bounds, so it is opaque. Message thread only.
 */
 class HistogramDisplay : public juce::Component
 {
@@ -28,7 +28,10 @@ public:
 
     /** Appends one tick: the input peak level and the gain reduction, in dB
         (reduction is 0 or negative). A NaN or infinite level counts as -100 dB,
-        a NaN or infinite reduction as 0 dB. Does not repaint. */
+        a NaN or infinite reduction as 0 dB. Repaints unless the curves stay
+        as they were: a ring that holds one value throughout draws the same
+        flat curve after another push of that value (long silence). A click's
+        clearing shows at the next push. */
     void pushValues (float levelDb, float reductionDb);
 
     //==============================================================================
@@ -54,6 +57,11 @@ private:
     std::atomic<int> levelWriteIndex { 0 };
     std::vector<float> reductionHistory;
     std::atomic<int> reductionWriteIndex { 0 };
+    // How many of the newest entries equal the newest one, up to the ring's
+    // size; both rings start filled with one value.
+    size_t levelRun = defaultHistorySize;
+    size_t reductionRun = defaultHistorySize;
+    bool levelCleared = false;
     float reductionFillAlpha = 0.0f;
     float levelFillAlpha = 0.0f;
     float levelStrokeWidth = 0.0f;

@@ -47,6 +47,12 @@ juce::StringArray LoudnessWidget::getTexts() const
              "TRUE PEAK: " + (enabled ? truePeakText (truePeak->peak.load (std::memory_order_relaxed)) : off) };
 }
 
+void LoudnessWidget::refresh()
+{
+    if (drawn.update (getTexts()))
+        repaint();
+}
+
 juce::Rectangle<int> LoudnessWidget::getTextArea (int index) const
 {
     const auto column = (float) (getWidth() - firstColumnX - rightMargin) * 0.25f;

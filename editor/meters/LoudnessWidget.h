@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DrawnState.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class LoudnessAnalyser;
@@ -12,7 +14,9 @@ class TruePeakDetector;
     It reads only what the analyser and the detector publish for the display,
     through their thread-safe getters, so painting never touches the audio
     thread's working stores. The analyser and detector are not owned and must
-    outlive the widget (the processor outlives its editor). Message thread only.
+    outlive the widget (the processor outlives its editor). It draws only its
+    texts, over its parent's background, so it is not opaque. Message thread
+    only.
 */
 class LoudnessWidget : public juce::Component
 {
@@ -28,6 +32,10 @@ public:
     //==============================================================================
     /** The four texts as painted now, left to right, e.g. "SHORT TERM: -23.0 LU". */
     juce::StringArray getTexts() const;
+
+    /** Repaints when one of the four texts differs from the last ones drawn;
+        the main panel calls it at every meter tick. */
+    void refresh();
 
     /** Where text 0 to 3 is drawn at the current width. */
     juce::Rectangle<int> getTextArea (int index) const;
@@ -49,6 +57,7 @@ public:
 private:
     LoudnessAnalyser* analyser;
     TruePeakDetector* truePeak;
+    DrawnState<juce::StringArray> drawn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoudnessWidget)
 };

@@ -8,6 +8,7 @@
 MacroMeter::MacroMeter (int sideToUse)
     : side (sideToUse)
 {
+    setOpaque (true);
     window.fill (Meter::bottomDb);
 
     addAndMakeVisible (mainMeter);

@@ -10,8 +10,8 @@
     seven levels, a 5-pixel bar with the latest level beside it (towards the
     widget's centre) and the held maximum as a number above both.
 
-    At the main panel's 16 ms tick the average spans the last 112 ms.
-    Message thread only.
+    At the main panel's 16 ms tick the average spans the last 112 ms. It fills
+    its bounds, so it is opaque. Message thread only.
 */
 class MacroMeter : public juce::Component
 {
@@ -30,7 +30,8 @@ public:
     ~MacroMeter() override;
 
     /** Takes the next level of this channel (dB; non-finite reads as -100 dB)
-        and updates the three meters, which repaint themselves. */
+        and updates the three meters, which repaint themselves when what they
+        draw has changed. */
     void pushValue (float levelDb);
 
     /** The average of the last seven levels, -36 dB before any push. */

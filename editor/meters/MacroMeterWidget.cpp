@@ -14,6 +14,7 @@ namespace
 
 MacroMeterWidget::MacroMeterWidget (const juce::String& name, float doubleClickValue)
 {
+    setOpaque (true);
     setName (name);
     slider.setLookAndFeel (&dbScaleLookAndFeel);
 

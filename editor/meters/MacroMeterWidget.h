@@ -15,8 +15,8 @@ class NumberBox;
 
     The number box and the four bars' thresholds share the slider's value
     object, so all of them always hold one value; the owner attaches the slider
-    and the number box to the parameter. Laid out for 100 x 240.
-    Message thread only.
+    and the number box to the parameter. Laid out for 100 x 240. It fills its
+    bounds, so it is opaque. Message thread only.
 */
 class MacroMeterWidget : public juce::Component
 {

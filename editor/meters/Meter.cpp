@@ -13,7 +13,10 @@ namespace
     }
 } // namespace
 
-Meter::Meter() = default;
+Meter::Meter()
+{
+    setOpaque (true);
+}
 
 Meter::~Meter() = default;
 
@@ -21,34 +24,52 @@ void Meter::setValue (float levelDb)
 {
     value = MeterLevel::sanitise (levelDb);
     peak.setValue (value);
-    repaint();
+
+    if (drawn.update (getShape()))
+        repaint();
 }
 
-void Meter::paint (juce::Graphics& g)
+Meter::Shape Meter::getShape() const
 {
-    const auto w = getWidth();
     const auto h = (float) getHeight();
     const auto level = drawable (value);
     const auto e = (level - bottomDb) / rangeDb;
     const auto p = (drawable (peak.getValue()) - bottomDb) / rangeDb;
     const auto t = drawable (MeterLevel::sanitise ((float) threshold.getValue()));
 
+    Shape s;
+    s.barHeight = juce::jmax (0, (int) (h * e));
+    s.overshootHeight = level > t ? juce::jmax (0, (int) (h * (level - t) / rangeDb)) : 0;
+
+    // With nothing drawn from it, the top row of the bar is no change.
+    if (s.barHeight > 0 || s.overshootHeight > 0)
+        s.barY = (int) ((1.0f - e) * h);
+
+    // The 2-pixel line is out of sight once its centre lies a pixel beyond an
+    // edge: a peak that keeps falling below the scale changes nothing on screen.
+    s.peakY = juce::jlimit (-1.0f, h + 1.0f, (1.0f - p) * h);
+    return s;
+}
+
+void Meter::paint (juce::Graphics& g)
+{
+    const auto w = getWidth();
+    const auto s = getShape();
+
     g.fillAll (Palette::backgroundColour);
 
     g.setColour (Palette::textColour.withAlpha ((juce::uint8) 0x1a));
     g.fillRect (getLocalBounds());
 
-    const auto barY = (int) ((1.0f - e) * h);
     g.setColour (Palette::meterGreenColour);
-    g.fillRect (0, barY, w, juce::jmax (0, (int) (h * e)));
+    g.fillRect (0, s.barY, w, s.barHeight);
 
-    if (level > t)
+    if (s.overshootHeight > 0)
     {
         g.setColour (Palette::accentColour.withAlpha ((juce::uint8) 0xe6));
-        g.fillRect (0, barY, w, juce::jmax (0, (int) (h * (level - t) / rangeDb)));
+        g.fillRect (0, s.barY, w, s.overshootHeight);
     }
 
-    const auto peakY = (1.0f - p) * h;
     g.setColour (Palette::accentColour);
-    g.drawLine (0.0f, peakY, (float) w, peakY, 2.0f);
+    g.drawLine (0.0f, s.peakY, (float) w, s.peakY, 2.0f);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DecayingValueHolder.h"
+#include "DrawnState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,7 +11,7 @@
     a 2-pixel peak line shows the falling peak. Levels outside the scale are
     not limited: above 0 dB the bar runs past the top and is clipped, below
     -36 dB there is no bar. Colours are the palette's, read when painting.
-    Message thread only.
+    It fills its bounds, so it is opaque. Message thread only.
 */
 class Meter : public juce::Component
 {
@@ -21,7 +22,10 @@ public:
     Meter();
     ~Meter() override;
 
-    /** Shows the level, offers it to the peak and repaints. Non-finite reads as -100 dB. */
+    /** Shows the level and offers it to the peak. Non-finite reads as -100 dB.
+        Repaints only when what it draws moves: the bar or its accent part by a
+        pixel row, or the peak line (drawn at sub-pixel positions) at all. A
+        falling peak or a new threshold shows at the next level. */
     void setValue (float levelDb);
     float getValue() const noexcept { return value; }
 
@@ -33,7 +37,25 @@ public:
     juce::Value threshold;
 
 private:
+    /** What paint draws, in the pixel rows it draws at. */
+    struct Shape
+    {
+        int barY = 0;
+        int barHeight = 0;
+        int overshootHeight = 0;
+        float peakY = 0.0f;
+
+        bool operator== (const Shape& other) const noexcept
+        {
+            return barY == other.barY && barHeight == other.barHeight && overshootHeight == other.overshootHeight
+                   && peakY == other.peakY;
+        }
+    };
+
+    Shape getShape() const;
+
     float value = bottomDb;
+    DrawnState<Shape> drawn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Meter)
 };

@@ -6,6 +6,7 @@
 TextMeter::TextMeter()
     : current (MeterLevel::silenceDb)
 {
+    setOpaque (true);
 }
 
 TextMeter::~TextMeter() = default;
@@ -14,7 +15,9 @@ void TextMeter::setValue (float levelDb)
 {
     current = MeterLevel::sanitise (levelDb);
     holder.setValue (current);
-    repaint();
+
+    if (drawn.update (getText()))
+        repaint();
 }
 
 juce::String TextMeter::getText() const

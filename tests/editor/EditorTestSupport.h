@@ -89,6 +89,28 @@ namespace editor_testing
         juce::Colour colour;
     };
 
+    /** Pixels of a component's bounds that it (with its children) leaves
+        unpainted or see-through, at the given scale. JUCE paints nothing behind
+        an opaque component, so on screen those pixels would show whatever was
+        there before: an opaque component must leave none. */
+    inline int uncoveredPixels (juce::Component& c, float scale = 1.0f)
+    {
+        juce::Component holder; // not opaque, paints nothing
+        holder.setSize (c.getWidth(), c.getHeight());
+        c.setTopLeftPosition (0, 0);
+        holder.addAndMakeVisible (c);
+
+        const auto image = holder.createComponentSnapshot (holder.getLocalBounds(), true, scale);
+        holder.removeChildComponent (&c);
+        int uncovered = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                uncovered += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+
+        return uncovered;
+    }
+
     /** Restores the eight palette globals when it goes out of scope. */
     class PaletteGuard
     {

@@ -3,9 +3,11 @@
 #include "EditorTestSupport.h"
 #include "editor/ColourPalette.h"
 #include "LinkRecorder.h"
+#include "RepaintRecorder.h"
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace window_testing;
@@ -307,23 +309,113 @@ TEST (MainWindowTimer, TicksRepaintOnlyTheMetersUntilAStateIsRestored)
     ASSERT_GT (e.core().getInputCopyChannelCount(), 0);
 
     e.showWithFocus();
-    testing_support::pumpMessages (200);
     e.core().stateRestored = false;
-    const auto histogramWrites = panel.getHistogram().getDisplay().getLevelWriteIndex();
-    probe.paints = 0;
 
-    // About twenty ticks of meters, none of which reaches the probe.
-    testing_support::pumpMessages (350);
-    EXPECT_NE (panel.getHistogram().getDisplay().getLevelWriteIndex(), histogramWrites);
+    // Meter ticks, counted from the history's write index (polled far more
+    // often than it wraps).
+    auto& display = panel.getHistogram().getDisplay();
+    const auto historySize = (int) display.getLevelHistory().size();
+    auto lastWrite = display.getLevelWriteIndex();
+    int ticks = 0;
+    const auto countTicks = [&] {
+        const auto write = display.getLevelWriteIndex();
+        ticks += (write - lastWrite + historySize) % historySize;
+        lastWrite = write;
+        return ticks;
+    };
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    // Showing the window paints it, possibly more than once and, on a loaded
+    // machine, late. Count only once the probe has been painted and then left
+    // alone for half a second and thirty ticks, so that a starved message loop
+    // cannot pass for a settled window.
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return probe.paints > 0; })) << "the window was never painted";
+    int paintsSeen = -1, quietSinceTick = 0;
+    double quietSinceMs = 0.0;
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] {
+        const auto tick = countTicks();
+        if (probe.paints != paintsSeen)
+        {
+            paintsSeen = probe.paints;
+            quietSinceTick = tick;
+            quietSinceMs = now();
+        }
+        return tick - quietSinceTick >= 30 && now() - quietSinceMs >= 500.0;
+    })) << "the window kept repainting the probe";
+
+    probe.paints = 0;
+    const auto firstTick = countTicks();
+
+    // Twenty ticks of meters, none of which reaches the probe.
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return countTicks() - firstTick >= 20; })) << "the timer stopped";
     EXPECT_EQ (probe.paints, 0);
 
-    // A restored state repaints the whole window at the next tick, once.
+    // A restored state repaints the whole window at the next tick.
     e.core().stateRestored = true;
-    testing_support::pumpMessages (100);
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return probe.paints >= 1; }));
     EXPECT_FALSE (e.core().stateRestored.load());
-    EXPECT_GE (probe.paints, 1);
 
     e.window().removeChildComponent (&probe);
+}
+
+TEST (MainWindowTimer, SilentTicksRepaintNoMeterAndAMovedValueRepaintsItsMeter)
+{
+    // Windowless: the recorder keeps what each tick marks dirty.
+    OpenEditor e;
+    auto& window = e.window();
+    auto& panel = window.getMainPanel();
+    auto& core = e.core();
+    auto& recorder = editor_testing::RepaintRecorder::attachTo (window);
+
+    // Silence from the first block on.
+    e.processor->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    e.processor->processBlock (buffer, midi);
+    ASSERT_GT (core.getInputCopyChannelCount(), 0);
+    core.stateRestored = false;
+
+    // Until the history has scrolled its last non-silent point out of sight.
+    for (size_t i = 0; i <= HistogramDisplay::defaultHistorySize; ++i)
+        window.timerCallback();
+
+    recorder.clear();
+
+    for (int i = 0; i < 100; ++i)
+        window.timerCallback();
+
+    EXPECT_EQ (recorder.getCount(), 0) << "repainted " << recorder.getArea().getBounds().toString();
+
+    // One value at a time, each tick checked on its own.
+    struct Row
+    {
+        const char* name;
+        std::function<void()> change;
+        juce::Component* meter; // nullptr: nothing repaints
+    };
+
+    const Row rows[] = {
+        { "a peak still under the silence floor", [&] { core.inputPeakR = 1.0e-6f; }, nullptr },
+        { "a left input peak", [&] { core.inputPeakL = 0.5f; }, &panel.getHeadroomMeter().leftMeter },
+        { "a right output peak", [&] { core.outputPeakR = 0.25f; }, &panel.getCeilingMeter().rightMeter },
+        { "a gain change", [&] { core.gainDb = -3.0f; }, &panel.getCircularMeter() },
+        { "an input level for the history", [&] { core.levelDb = -20.0f; }, &panel.getHistogram() },
+        { "a true peak", [&] { core.truePeak.peak = 0.5f; }, &panel.getLoudnessWidget() },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        row.change();
+        recorder.clear();
+        window.timerCallback();
+
+        if (row.meter == nullptr)
+            EXPECT_EQ (recorder.getCount(), 0) << "repainted " << recorder.getArea().getBounds().toString();
+        else
+            EXPECT_TRUE (recorder.touches (window.getLocalArea (row.meter, row.meter->getLocalBounds())));
+    }
 }
 
 TEST (MainWindowLifetime, ReopenedFiftyTimesWhileAudioRuns)

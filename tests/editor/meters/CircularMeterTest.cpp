@@ -1,5 +1,6 @@
 #include "editor/meters/CircularMeter.h"
 #include "../EditorTestSupport.h"
+#include "../RepaintRecorder.h"
 
 #include <limits>
 
@@ -26,6 +27,37 @@ TEST (CircularMeter, SetValueClampsToPlusMinus36AndReadsBrokenInputAsZero)
         meter.setValue (input);
         EXPECT_EQ (meter.getValue(), stored);
     }
+}
+
+TEST (CircularMeter, RepaintsOnlyWhenTheValueShownChanges)
+{
+    CircularMeter meter;
+    meter.setSize (150, 150);
+    meter.setVisible (true);
+    auto& recorder = RepaintRecorder::attachTo (meter);
+
+    // The ring is drawn at sub-pixel sizes, so any change of the shown value counts.
+    const std::pair<float, bool> steps[] = {
+        { -6.0f, true }, { -6.0f, false }, { -6.01f, true }, { -50.0f, true }, { -60.0f, false },
+        { notANumber, true }, { infinity, false }, { 0.0f, false },
+    };
+
+    for (const auto& [value, repaints] : steps)
+    {
+        SCOPED_TRACE (value);
+        recorder.clear();
+        meter.setValue (value);
+        EXPECT_EQ (recorder.getCount() > 0, repaints);
+    }
+}
+
+TEST (CircularMeter, LeavesItsCornersToTheParentSoIsNotOpaque)
+{
+    // Claiming opaqueness would leave the panel's background unpainted around the rings.
+    CircularMeter meter;
+    meter.setSize (150, 150);
+    EXPECT_GT (uncoveredPixels (meter), 0);
+    EXPECT_FALSE (meter.isOpaque());
 }
 
 TEST (CircularMeter, TextHasOneDecimalAndKeepsTheSignOfTinyReductions)

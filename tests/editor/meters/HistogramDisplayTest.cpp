@@ -1,5 +1,6 @@
 #include "editor/meters/HistogramContainer.h"
 #include "../EditorTestSupport.h"
+#include "../RepaintRecorder.h"
 
 #include <limits>
 
@@ -193,5 +194,52 @@ TEST_F (HistoryFixture, GridLinesAreFortyPercentWhiteEverySixDb)
         EXPECT_TRUE (coloursNear (image.getPixelAt (2 * 22, row), background)) << "left of the line";
         EXPECT_TRUE (coloursNear (image.getPixelAt (2 * 208, row), background)) << "right of the line";
         EXPECT_TRUE (coloursNear (image.getPixelAt (230, row - 10), background)) << "between lines";
+    }
+}
+
+TEST_F (HistoryFixture, RepaintsUnlessTheCurvesStayTheSame)
+{
+    auto& recorder = RepaintRecorder::attachTo (display);
+    const auto pushRepaints = [&] (float level, float reduction) {
+        recorder.clear();
+        container.pushValues (level, reduction);
+        return recorder.getCount() > 0;
+    };
+
+    // The fresh rings hold one value each: pushing those values scrolls a flat curve.
+    EXPECT_FALSE (pushRepaints (HistogramDisplay::levelRestDb, HistogramDisplay::reductionRestDb));
+
+    EXPECT_TRUE (pushRepaints (-100.0f, 0.0f));
+    for (int i = 1; i < historySize - 1; ++i)
+        ASSERT_TRUE (pushRepaints (-100.0f, 0.0f)) << "push " << i << ": older points still scroll";
+    EXPECT_TRUE (pushRepaints (-100.0f, 0.0f)) << "the last different point leaves";
+    EXPECT_FALSE (pushRepaints (-100.0f, 0.0f)) << "silence throughout";
+
+    // Out of sight, yet the slope of the visible segment changes.
+    EXPECT_TRUE (pushRepaints (-999.0f, 0.0f));
+    pushMany (historySize, -999.0f, 0.0f);
+    EXPECT_TRUE (pushRepaints (-999.0f, -0.5f)) << "a reduction alone";
+    pushMany (historySize, -999.0f, 0.0f);
+    EXPECT_FALSE (pushRepaints (-999.0f, 0.0f));
+
+    // A click clears the level curve without repainting; the next push shows it
+    // even when the rings come out unchanged.
+    display.mouseDown (clickOn (display));
+    pushMany (historySize, HistogramDisplay::levelRestDb, 0.0f);
+    display.mouseDown (clickOn (display));
+    EXPECT_TRUE (pushRepaints (HistogramDisplay::levelRestDb, 0.0f));
+    EXPECT_FALSE (pushRepaints (HistogramDisplay::levelRestDb, 0.0f));
+}
+
+TEST_F (HistoryFixture, OpaqueDisplayCoversItsBoundsInEveryPalette)
+{
+    pushMany (historySize / 2, -12.0f, -6.0f);
+    EXPECT_TRUE (display.isOpaque());
+
+    for (int palette = 0; palette < 5; ++palette)
+    {
+        SCOPED_TRACE ("palette " + juce::String (palette));
+        Palette::setPalette (palette);
+        EXPECT_EQ (uncoveredPixels (display), 0);
     }
 }

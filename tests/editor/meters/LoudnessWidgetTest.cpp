@@ -4,8 +4,10 @@
 #include "editor/LookAndFeelCustom.h"
 #include "editor/meters/LoudnessWidget.h"
 #include "../EditorTestSupport.h"
+#include "../RepaintRecorder.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace editor_testing;
@@ -223,4 +225,39 @@ TEST_F (LoudnessWidgetFixture, PaintsWhiteTextsInEveryColumnAndHalfWhiteWhenOff)
             EXPECT_NEAR (ink.brightest, enabled ? 255 : 128, 3) << "column " << i;
         }
     }
+}
+
+TEST_F (LoudnessWidgetFixture, RefreshRepaintsOnlyWhenATextChanges)
+{
+    widget.setVisible (true);
+    auto& recorder = RepaintRecorder::attachTo (widget);
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+        bool repaints;
+    };
+
+    const Step steps[] = {
+        { "the first refresh", [] {}, true },
+        { "nothing measured since", [] {}, false },
+        { "a true peak", [&] { truePeak.peak = 0.5f; }, true },
+        { "a true peak that reads the same", [&] { truePeak.peak = 0.50001f; }, false },
+        { "a tone measured", [&] { feedTone (analyser, 1.0, -20.0); }, true },
+        { "switched off", [&] { widget.enabled = false; }, true },
+        { "more tone while off", [&] { feedTone (analyser, 0.5, -10.0); }, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.change();
+        recorder.clear();
+        widget.refresh();
+        EXPECT_EQ (recorder.getCount() > 0, step.repaints);
+    }
+
+    // Draws only its texts: it must leave the panel's background to the panel.
+    EXPECT_FALSE (widget.isOpaque());
 }

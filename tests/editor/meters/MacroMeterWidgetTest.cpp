@@ -136,3 +136,34 @@ TEST (MacroMeterWidget, ThumbSitsInTheGapAtRestAndSpansBothMetersWhenHeld)
     EXPECT_LT (held.getPixelAt (50, top + 12).getBrightness(), grey.getBrightness() - 0.2f) << "a shadow below the thumb";
     EXPECT_TRUE (coloursNear (held.getPixelAt (50, top + 40), grey)) << "the shadow's reach";
 }
+
+TEST (MacroMeterWidget, OpaqueWidgetAndMetersCoverTheirBoundsInEveryPalette)
+{
+    // A meter that claims to be opaque but leaves a pixel unpainted would show
+    // stale screen contents there; the widget's every part is checked through it.
+    PaletteGuard guard;
+    MacroMeterWidget widget ("Headroom", -0.5f);
+    widget.setSize (100, 240);
+    widget.setVisible (true);
+
+    for (auto* meter : { &widget.leftMeter, &widget.rightMeter })
+    {
+        EXPECT_TRUE (meter->isOpaque());
+        EXPECT_TRUE (meter->mainMeter.isOpaque());
+        EXPECT_TRUE (meter->instantMeter.isOpaque());
+        EXPECT_TRUE (meter->textMeter.isOpaque());
+        meter->pushValue (-3.0f); // an accent part above the threshold and a peak line
+    }
+
+    EXPECT_TRUE (widget.isOpaque());
+    widget.slider.setValue (-12.0);
+
+    for (int palette = 0; palette < 5; ++palette)
+    {
+        SCOPED_TRACE ("palette " + juce::String (palette));
+        Palette::setPalette (palette);
+
+        for (auto scale : { 1.0f, 2.0f })
+            EXPECT_EQ (uncoveredPixels (widget, scale), 0) << "at " << scale << "x";
+    }
+}

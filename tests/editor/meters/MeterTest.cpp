@@ -1,7 +1,9 @@
 #include "editor/meters/Meter.h"
 #include "../EditorTestSupport.h"
+#include "../RepaintRecorder.h"
 #include "FakeClock.h"
 
+#include <functional>
 #include <limits>
 
 using namespace editor_testing;
@@ -130,5 +132,51 @@ TEST (Meter, NonFiniteLevelsReadAsSilenceAndDrawNoBar)
         const auto image = host.snapshot();
         EXPECT_TRUE (coloursNear (image.getPixelAt (width / 2, 5), track));
         EXPECT_TRUE (coloursNear (image.getPixelAt (width / 2, 40), track));
+    }
+}
+
+TEST (Meter, RepaintsOnlyWhenWhatItDrawsMoves)
+{
+    // 72 pixels high: 2 pixels per dB, so a bar row is half a dB.
+    FakeClock clock;
+    Meter meter;
+    meter.peak.stopTimer();
+    meter.peak.setClock (clock.source());
+    meter.setSize (width, height);
+    meter.setVisible (true);
+    meter.threshold = -6.0f;
+    auto& recorder = RepaintRecorder::attachTo (meter);
+
+    const auto fallFor = [&] (int timerTicks) {
+        clock.now += 1000;
+        for (int i = 0; i < timerTicks; ++i)
+            meter.peak.timerCallback();
+    };
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> action;
+        bool repaints;
+    };
+
+    const Step steps[] = {
+        { "a first level", [&] { meter.setValue (-18.0f); }, true },
+        { "the same level", [&] { meter.setValue (-18.0f); }, false },
+        { "a level a bar row lower", [&] { meter.setValue (-18.2f); }, true },
+        { "a level in that row", [&] { meter.setValue (-18.3f); }, false },
+        { "a threshold under the level", [&] { meter.threshold = -24.0f; meter.setValue (-18.3f); }, true },
+        { "a threshold moved within an accent row", [&] { meter.threshold = -24.1f; meter.setValue (-18.3f); }, false },
+        { "the peak falling after its hold", [&] { fallFor (1); meter.setValue (-18.3f); }, true },
+        { "level and peak below the scale", [&] { fallFor (200); meter.setValue (-40.0f); }, true },
+        { "the peak falling out of sight", [&] { fallFor (1); meter.setValue (-40.0f); }, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        recorder.clear();
+        step.action();
+        EXPECT_EQ (recorder.getCount() > 0, step.repaints);
     }
 }

@@ -1,5 +1,6 @@
 #include "editor/meters/TextMeter.h"
 #include "../EditorTestSupport.h"
+#include "../RepaintRecorder.h"
 #include "FakeClock.h"
 
 #include <limits>
@@ -12,6 +13,8 @@ TEST (TextMeter, ShowsTheHeldMaximumThenTheLatestLevel)
     TextMeter meter;
     meter.holder.stopTimer();
     meter.holder.setClock (clock.source());
+    meter.setVisible (true);
+    auto& recorder = RepaintRecorder::attachTo (meter);
 
     EXPECT_EQ (meter.getText(), "-100.00") << "before the first level: the silence reading";
 
@@ -21,24 +24,29 @@ TEST (TextMeter, ShowsTheHeldMaximumThenTheLatestLevel)
         bool tick;
         float level;
         const char* text;
+        bool repaints; // only a changed text repaints, and only when a level arrives
     };
 
     const Step steps[] = {
-        { 0, false, -12.0f, "-12.00" },
-        { 100, false, -30.0f, "-12.00" },   // held maximum
-        { 200, false, -70.0f, "-12.00" },   // under the holder's floor: still held
-        { 550, true, 0, "-12.00" },         // 450 ms after the last level above the floor
-        { 600, true, 0, "-70.00" },         // 500 ms after it: the latest level
-        { 800, false, -100.0f, "-100.00" }, // silence, as the main panel floors it
-        { 900, false, -3.456f, "-3.46" },
-        { 1000, false, std::numeric_limits<float>::quiet_NaN(), "-3.46" },
-        { 1500, true, 0, "-100.00" }, // NaN was taken as silence
+        { 0, false, -12.0f, "-12.00", true },
+        { 100, false, -30.0f, "-12.00", false },   // held maximum
+        { 200, false, -70.0f, "-12.00", false },   // under the holder's floor: still held
+        { 550, true, 0, "-12.00", false },         // 450 ms after the last level above the floor
+        { 600, true, 0, "-70.00", false },         // 500 ms after it: the latest level
+        { 800, false, -100.0f, "-100.00", true },  // silence, as the main panel floors it
+        { 816, false, -100.0f, "-100.00", false },
+        { 900, false, -3.456f, "-3.46", true },
+        { 916, false, -3.4551f, "-3.46", false },  // moved, but not in the digits shown
+        { 1000, false, std::numeric_limits<float>::quiet_NaN(), "-3.46", false },
+        { 1500, true, 0, "-100.00", false }, // NaN was taken as silence
+        { 1516, false, -100.0f, "-100.00", true }, // the hold that ended shows with the next level
     };
 
     for (const auto& s : steps)
     {
         SCOPED_TRACE (juce::String (s.ms) + " ms");
         clock.now = s.ms;
+        recorder.clear();
 
         if (s.tick)
             meter.holder.timerCallback();
@@ -46,6 +54,7 @@ TEST (TextMeter, ShowsTheHeldMaximumThenTheLatestLevel)
             meter.setValue (s.level);
 
         EXPECT_EQ (meter.getText(), s.text);
+        EXPECT_EQ (recorder.getCount() > 0, s.repaints);
     }
 }
 
