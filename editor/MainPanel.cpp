@@ -83,6 +83,36 @@ void MainPanel::LookAndFeelCustom2::drawButtonText (juce::Graphics& g, juce::Tex
 }
 
 //==============================================================================
+/** The link's part of a Link click's undo step, performed after Headroom has
+    been copied: so an undo unlinks first and then hands Headroom its old value,
+    and never leaves a linked Headroom apart from Ceiling. Holds the panel
+    weakly: once its editor has closed, the new panel starts unlinked anyway. */
+class MainPanel::LinkStep : public juce::UndoableAction
+{
+public:
+    LinkStep (MainPanel& owner, bool linkIt)
+        : panel (&owner)
+        , link (linkIt)
+    {
+    }
+
+    bool perform() override { return apply (link); }
+    bool undo() override { return apply (! link); }
+
+private:
+    bool apply (bool linked)
+    {
+        if (panel != nullptr)
+            panel->setLinked (linked);
+
+        return true;
+    }
+
+    juce::Component::SafePointer<MainPanel> panel;
+    bool link;
+};
+
+//==============================================================================
 MainPanel::MainPanel (ProcessorCore& processorCore, juce::AudioProcessorValueTreeState& state, juce::Component&,
                       MainWindow&)
     : loudnessWidget (processorCore.loudness, processorCore.truePeak)
@@ -143,8 +173,10 @@ MainPanel::MainPanel (ProcessorCore& processorCore, juce::AudioProcessorValueTre
 
     // While linked, whatever moves the Headroom widget (the Ceiling attachment
     // included) copies Ceiling into Headroom. The Ceiling widget needs nothing.
+    // An undo or redo that moves it restores Headroom itself, and the undo
+    // manager would refuse a new step in the middle of it.
     const auto followCeiling = [this] {
-        if (linkButton->getToggleState())
+        if (linkButton->getToggleState() && ! core->valueTreeHandler->undoManager.isPerformingUndoRedo())
             copyCeilingIntoHeadroom();
     };
     headroomMeter.slider.onValueChange = followCeiling;
@@ -276,19 +308,25 @@ void MainPanel::attachLevelControls (const juce::String& headroomControlsID)
 
 void MainPanel::linkClicked()
 {
-    if (linkButton->getToggleState())
-    {
-        core->valueTreeHandler->setHeadroomLinked (true);
+    const auto linked = linkButton->getToggleState();
+    auto& undoManager = core->valueTreeHandler->undoManager;
+
+    // Without a transaction of its own the copy would join the edit before the
+    // click, and Ctrl+Z would take back both while the link stayed on.
+    undoManager.beginNewTransaction();
+
+    if (linked)
         headroomMeter.slider.setValue (ceilingMeter.slider.getValue(), juce::sendNotificationAsync);
-        copyCeilingIntoHeadroom();
-        attachLevelControls (ParameterIDs::ceiling);
-    }
-    else
-    {
-        core->valueTreeHandler->setHeadroomLinked (false);
-        copyCeilingIntoHeadroom();
-        attachLevelControls (ParameterIDs::headroom);
-    }
+
+    copyCeilingIntoHeadroom();
+    undoManager.perform (new LinkStep (*this, linked));
+}
+
+void MainPanel::setLinked (bool linked)
+{
+    linkButton->setToggleState (linked, juce::dontSendNotification);
+    core->valueTreeHandler->setHeadroomLinked (linked);
+    attachLevelControls (linked ? ParameterIDs::ceiling : ParameterIDs::headroom);
 }
 
 void MainPanel::updateLoudnessState()
@@ -338,7 +376,11 @@ void MainPanel::updateMeters()
 
     circularMeter.setValue (juce::jlimit (-gainRangeDb, gainRangeDb, gain));
 
-    histogram.pushValues (level, headroomValue->load() + gain - ceilingValue->load());
+    // While linked the patch takes Ceiling for its headroom, whatever Headroom
+    // holds (an undo, the host or a restored state can set it apart).
+    const auto ceiling = ceilingValue->load();
+    const auto headroom = core->valueTreeHandler->headroomLinked.load() ? ceiling : headroomValue->load();
+    histogram.pushValues (level, headroom + gain - ceiling);
 
     loudnessWidget.refresh();
 }

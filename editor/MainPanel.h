@@ -110,7 +110,13 @@ public:
     juce::Rectangle<float> getSection (int index) const { return sections[(size_t) index]; }
 
 private:
+    class LinkStep;
+
+    /** The Link click: one undo step of its own, which copies Ceiling into
+        Headroom and then links or unlinks. */
     void linkClicked();
+    /** The button, the handler's flag and the four attachments; copies nothing. */
+    void setLinked (bool linked);
     /** Headroom := the Ceiling value, through Headroom's state-tree value (and
         so through the undo manager). */
     void copyCeilingIntoHeadroom();

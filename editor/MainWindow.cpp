@@ -80,28 +80,17 @@ MainWindow::~MainWindow()
 }
 
 //==============================================================================
-int MainWindow::paletteIndexFromText (const juce::String& text)
-{
-    // Digits only, and few of them, so neither "3abc" nor a number too large
-    // for an int can pass as a palette.
-    if (text.isEmpty() || text.length() > 9 || ! text.containsOnly ("0123456789"))
-        return 0;
-
-    const auto index = text.getIntValue();
-    return index <= 4 ? index : 0;
-}
-
 void MainWindow::applyStoredPalette()
 {
-    auto* userSettings = settings.getUserSettings();
-    const auto index = paletteIndexFromText (userSettings->getValue (paletteKey, {}));
+    const auto index = settings.getUserSettings()->getValue (paletteKey, {}).getIntValue();
+
+    if (index < 0)
+        return;
 
     // Applied directly, never through the main menu's handler: a stored number
     // must not be able to reach a menu item that opens a link or a box.
     Palette::setPalette (index);
-    userSettings->setValue (paletteKey, index);
-    userSettings->saveIfNeeded();
-    repaint();
+    paletteApplied (index);
 }
 
 void MainWindow::showMainMenu()

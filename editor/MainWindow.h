@@ -104,14 +104,12 @@ public:
     /** Stores a palette the menu's handler has applied and repaints. */
     void paletteApplied (int paletteIndex) override;
 
-    /** Applies the palette stored in the settings file. Only a whole number from
-        0 to 4 is taken as it is; anything else (missing, out of range, not a
-        number) applies palette 0 and stores 0, so a damaged file heals itself. */
+    /** Applies the palette stored in the settings file, read as JUCE reads a
+        number (its leading digits; 0 when missing or not a number). A negative
+        index changes nothing; any other is applied (one that no palette has
+        changes no colour) and written back as a number, so an index that
+        another build wrote stays stored. */
     void applyStoredPalette();
-
-    /** The palette index that a stored text stands for: the text itself when it
-        is a whole number from 0 to 4, else 0. */
-    static int paletteIndexFromText (const juce::String& text);
 
     juce::ApplicationCommandManager& getCommandManager() noexcept { return commandManager; }
     juce::ApplicationProperties& getSettings() noexcept { return settings; }

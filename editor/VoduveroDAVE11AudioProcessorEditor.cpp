@@ -41,8 +41,16 @@ VoduveroDAVE11AudioProcessorEditor::VoduveroDAVE11AudioProcessorEditor (Voduvero
     setResizable (true, wrapper == juce::AudioProcessor::wrapperType_AudioUnit
                             || wrapper == juce::AudioProcessor::wrapperType_AAX);
 
-    const auto scale = legalScale (processor.getCore()->uiScale);
-    setSize ((int) (scale * (float) logicalWidth), (int) (scale * (float) logicalHeight));
+    const auto opening = getOpeningBounds (processor.getCore()->uiScale);
+    setSize (opening.getWidth(), opening.getHeight());
+}
+
+juce::Rectangle<int> VoduveroDAVE11AudioProcessorEditor::getOpeningBounds (float uiScale)
+{
+    // resized() keeps width / 820 in single precision; truncating that times
+    // 820 lands a pixel short for many widths (960 would come back as 959).
+    const auto width = juce::roundToInt (legalScale (uiScale) * (float) logicalWidth);
+    return { width, width * logicalHeight / logicalWidth };
 }
 
 VoduveroDAVE11AudioProcessorEditor::~VoduveroDAVE11AudioProcessorEditor() = default;

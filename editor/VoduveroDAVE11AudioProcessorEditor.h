@@ -27,6 +27,12 @@ public:
     static constexpr float minimumScale = 0.25f;
     static constexpr float maximumScale = 2.0f;
 
+    /** The size an editor opens at for a stored scale: the width that scale
+        was taken from (rounded, not truncated, so a reopened editor never
+        comes back a pixel narrower) and the height in proportion, truncated.
+        A scale outside the limits opens at the nearest limit; NaN at 1. */
+    static juce::Rectangle<int> getOpeningBounds (float uiScale);
+
     MainWindow& getMainWindow() noexcept { return mainWindow; }
 
 private:

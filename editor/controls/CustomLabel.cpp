@@ -28,3 +28,34 @@ void CustomLabel::editorShown (juce::TextEditor* textEditor)
     textEditor->setText (pendingNumberKey, true);
     pendingNumberKey.clear();
 }
+
+namespace
+{
+    /** The box whose entry is about to end, or nothing when no entry is open. */
+    juce::Component::SafePointer<NumberBox> boxWithOpenEntry (const juce::Label& label)
+    {
+        return label.isBeingEdited() ? dynamic_cast<NumberBox*> (label.getParentComponent()) : nullptr;
+    }
+
+    // Taking the value may end in callbacks that delete the label (and even the
+    // box): only a box that is still there is told.
+    void tellEntryEnded (const juce::Component::SafePointer<NumberBox>& box)
+    {
+        if (box != nullptr && box->onEntryEnded != nullptr)
+            box->onEntryEnded();
+    }
+} // namespace
+
+void CustomLabel::textEditorReturnKeyPressed (juce::TextEditor& textEditor)
+{
+    const auto box = boxWithOpenEntry (*this);
+    juce::Label::textEditorReturnKeyPressed (textEditor);
+    tellEntryEnded (box);
+}
+
+void CustomLabel::textEditorEscapeKeyPressed (juce::TextEditor& textEditor)
+{
+    const auto box = boxWithOpenEntry (*this);
+    juce::Label::textEditorEscapeKeyPressed (textEditor);
+    tellEntryEnded (box);
+}

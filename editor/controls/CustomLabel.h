@@ -11,6 +11,12 @@ public:
     CustomLabel();
     ~CustomLabel() override;
 
+    // Every end of an entry comes through one of these two (lost focus and a
+    // click elsewhere too); afterwards the number box owning the label hears
+    // of it through its onEntryEnded.
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
+
 protected:
     juce::TextEditor* createEditorComponent() override;
     /** Takes pendingNumberKey as the editor's text and empties it, so no later

@@ -95,12 +95,15 @@ void NumberBox::paint (juce::Graphics& g)
 
 bool NumberBox::keyPressed (const juce::KeyPress& key)
 {
-    const auto code = key.getKeyCode();
+    const auto isNumberKey = [] (juce::juce_wchar c) { return (c >= '0' && c <= '9') || c == '-'; };
+    const auto character = key.getTextCharacter();
 
-    if (! ((code >= '0' && code <= '9') || code == '-'))
+    // The character goes into the editor past its input filter, so it must
+    // be a number character itself, whatever key made it.
+    if (! (isNumberKey (key.getKeyCode()) && isNumberKey (character)))
         return false;
 
-    pendingNumberKey = juce::String::charToString (key.getTextCharacter());
+    pendingNumberKey = juce::String::charToString (character);
     showTextBox();
     return true;
 }

@@ -3,6 +3,8 @@
 #include "CustomLookAndFeel.h"
 #include "CustomSlider.h"
 
+#include <functional>
+
 /** The last digit or minus sign typed into any number box, handed to the text
     editor that the key opens. One per process, shared by every box and editor;
     emptied as soon as an editor has taken it. Message thread only. */
@@ -30,11 +32,17 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     /** Only the focus brackets; the value text is a child label. */
     void paint (juce::Graphics&) override;
-    /** Takes '0' to '9' and '-' only; anything else is left to other handlers. */
+    /** Takes the keys '0' to '9' and '-' only, and only when they type that
+        very character (Shift+1 typing '!' is not a digit); anything else is
+        left to other handlers. */
     bool keyPressed (const juce::KeyPress&) override;
 
     /** The corner brackets are drawn while this is set and the box has focus. */
     bool showFocusFrame = true;
+
+    /** Called once a typed entry has ended (Return, Escape, lost focus), after
+        its value has been taken. */
+    std::function<void()> onEntryEnded;
 
 private:
     // Declared after the slider base, so destroyed before it; the destructor

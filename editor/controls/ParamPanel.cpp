@@ -46,15 +46,29 @@ ParamPanel::ParamPanel (juce::AudioProcessorValueTreeState& state, const juce::S
     // setValue leaves the text alone when the value happens to be the box's
     // start value, which would keep it without the knob's unit.
     numberBox->updateText();
+    // The box reports each user change (drag, typed entry, double-click,
+    // wheel) between a drag start and a drag end. Reported to the knob as its
+    // own drag, that becomes the attachment's gesture: the host hears begin and
+    // end, and the undo manager starts a new transaction.
+    numberBox->onDragStart = [this] {
+        if (openBoxDrags++ == 0 && knob != nullptr)
+            boxGesture = std::make_unique<juce::Slider::ScopedDragNotification> (*knob);
+    };
+    numberBox->onDragEnd = [this] {
+        if (openBoxDrags > 0 && --openBoxDrags == 0)
+            boxGesture.reset();
+    };
     numberBox->onValueChange = [this] {
         if (knob != nullptr)
-            knob->setValue (numberBox->getValue(), juce::sendNotification);
+            moveKnob (numberBox->getValue());
     };
+    numberBox->onEntryEnded = [this] { showForPointerPosition(); };
 }
 
 ParamPanel::~ParamPanel()
 {
     removeMouseListener (this);
+    boxGesture.reset();
 }
 
 void ParamPanel::mouseMove (const juce::MouseEvent&)
@@ -74,6 +88,15 @@ void ParamPanel::mouseExit (const juce::MouseEvent& e)
 
     numberBox->setVisible (false);
     caption->setVisible (true);
+}
+
+void ParamPanel::showForPointerPosition()
+{
+    // While the box's editor was open it was modal, and JUCE gave a mouse-exit
+    // from the knob to nobody: the pointer may have left long ago.
+    const auto inside = getLocalBounds().contains (getMouseXYRelative());
+    numberBox->setVisible (inside);
+    caption->setVisible (! inside);
 }
 
 void ParamPanel::mouseDown (const juce::MouseEvent&)
@@ -101,9 +124,29 @@ void ParamPanel::resized()
 
 void ParamPanel::setValue (double value)
 {
-    knob->setValue (value, juce::sendNotification);
+    moveKnob (value);
     numberBox->setValue (knob->getValue(), juce::dontSendNotification);
     repaint();
+}
+
+void ParamPanel::moveKnob (double value)
+{
+    // Synchronous, so the attachment writes the parameter while the gesture is
+    // open; a change after its end would reach the host outside any gesture
+    // and join whichever undo transaction came next.
+    if (boxGesture != nullptr)
+    {
+        knob->setValue (value, juce::sendNotificationSync);
+        return;
+    }
+
+    // The box also sends one late notification of its own start-up value,
+    // which is the knob's: no gesture for a change that changes nothing.
+    if (value == knob->getValue())
+        return;
+
+    const juce::Slider::ScopedDragNotification gesture (*knob);
+    knob->setValue (value, juce::sendNotificationSync);
 }
 
 void ParamPanel::setup (const juce::String& captionText, float min, float max, float interval)

@@ -12,7 +12,9 @@
     Knob and box mirror each other: the knob pushes its value into the box
     silently, the box pushes into the knob with notification, so a dragged or
     typed box value reaches the parameter through the knob's attachment only.
-    Double-clicking the box returns the parameter to its default, as
+    Every change made here (on the knob, on the box, or through setValue)
+    reaches the parameter inside one begin/end gesture, which is also one undo
+    step. Double-clicking the box returns the parameter to its default, as
     double-clicking the knob does. Message thread only.
 */
 class ParamPanel : public juce::Component
@@ -32,8 +34,8 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void resized() override;
 
-    /** Moves the knob with notification (the parameter follows), then the
-        number box silently. */
+    /** Moves the knob with notification (the parameter follows, as one
+        gesture), then the number box silently. */
     void setValue (double value);
 
     /** Caption text and knob range. */
@@ -50,5 +52,17 @@ public:
     juce::String paramID;
 
 private:
+    /** The knob to a value inside a gesture: the box's own when one is open,
+        else one of its own around this change. */
+    void moveKnob (double value);
+    /** Box or caption, as the pointer's position now calls for. */
+    void showForPointerPosition();
+
+    // Declared last, so it goes first: a gesture left open by a closing editor
+    // is ended through the attachment while that still exists.
+    std::unique_ptr<juce::Slider::ScopedDragNotification> boxGesture;
+    // The box's drag notifications may nest; the gesture spans the outermost.
+    int openBoxDrags = 0;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamPanel)
 };

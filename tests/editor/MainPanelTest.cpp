@@ -4,6 +4,7 @@
 #include "processor/ParameterIDs.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace window_testing;
@@ -36,14 +37,30 @@ namespace
         int gestures = 0;
     };
 
-    /** One silent stereo block, so the core has an input copy and publishes meters. */
+    /** Silent stereo blocks, so the core has an input copy and publishes
+        meters; the processor must have been prepared. */
+    void processSilence (VoduveroDAVE11AudioProcessor& processor, int blocks)
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < blocks; ++i)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+    }
+
     void processOneBlock (VoduveroDAVE11AudioProcessor& processor)
     {
         processor.prepareToPlay (48000.0, 512);
-        juce::AudioBuffer<float> buffer (2, 512);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        processor.processBlock (buffer, midi);
+        processSilence (processor, 1);
+    }
+
+    /** The value most recently written into a history ring. */
+    float newest (const std::vector<float>& history, int writeIndex)
+    {
+        return history[(size_t) ((writeIndex + (int) history.size() - 1) % (int) history.size())];
     }
 } // namespace
 
@@ -314,6 +331,109 @@ TEST (MainPanelLink, HostAutomationOfCeilingWhileLinkedAddsNoGestureOrTransactio
     EXPECT_LE (undoManager.getUndoDescriptions().size(), 1);
 }
 
+TEST (MainPanelLink, LinkIsItsOwnUndoStepAndUndoingItUnlinks)
+{
+    OpenEditor e;
+    auto& p = e.window().getMainPanel();
+    auto& handler = *e.core().valueTreeHandler;
+    auto& undoManager = handler.undoManager;
+
+    // Two earlier edits, each its own undo step as a user's gestures are.
+    undoManager.beginNewTransaction();
+    hostSets (e.apvts(), ParameterIDs::headroom, -12.0f);
+    e.apvts().copyState();
+    undoManager.beginNewTransaction();
+    hostSets (e.apvts(), ParameterIDs::ceiling, -1.0f);
+    e.apvts().copyState();
+
+    p.getLinkButton().triggerClick();
+    testing_support::pumpMessages (100);
+    ASSERT_TRUE (handler.headroomLinked.load());
+    ASSERT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -1.0f);
+
+    // Ctrl+Z takes back the Link click and nothing before it.
+    EXPECT_TRUE (e.window().perform (juce::ApplicationCommandTarget::InvocationInfo (MainWindow::undoCommand)));
+    testing_support::pumpMessages (100);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::ceiling), -1.0f);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -12.0f);
+    EXPECT_FALSE (p.getLinkButton().getToggleState());
+    EXPECT_FALSE (handler.headroomLinked.load());
+
+    // Redo brings the link back with Headroom on Ceiling.
+    EXPECT_TRUE (e.window().perform (juce::ApplicationCommandTarget::InvocationInfo (MainWindow::redoCommand)));
+    testing_support::pumpMessages (100);
+    EXPECT_TRUE (p.getLinkButton().getToggleState());
+    EXPECT_TRUE (handler.headroomLinked.load());
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -1.0f);
+    EXPECT_NEAR (p.getHeadroomMeter().slider.getValue(), -1.0, 1e-5) << "the Headroom widget shows Ceiling again";
+
+    // Undone again, it is unlinked for real: the Headroom slider moves Headroom alone.
+    e.window().perform (juce::ApplicationCommandTarget::InvocationInfo (MainWindow::undoCommand));
+    testing_support::pumpMessages (100);
+    p.getHeadroomMeter().slider.setValue (-20.0, juce::sendNotificationSync);
+    testing_support::pumpMessages (100);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -20.0f);
+    EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::ceiling), -1.0f);
+}
+
+TEST (MainPanelLink, WhileLinkedTheHistoryShowsTheReductionTheLimiterApplies)
+{
+    // Headroom -12 and Ceiling -1: wherever Headroom ends up, the history on
+    // silence must show no reduction, for the limiter applies none.
+    juce::MemoryBlock partedState;
+    {
+        VoduveroDAVE11AudioProcessor other;
+        hostSets (other.getCore()->valueTreeHandler->apvts, ParameterIDs::headroom, -12.0f);
+        hostSets (other.getCore()->valueTreeHandler->apvts, ParameterIDs::ceiling, -1.0f);
+        other.getStateInformation (partedState);
+    }
+
+    struct Row
+    {
+        const char* how;
+        std::function<void (OpenEditor&)> partHeadroomFromCeiling;
+    };
+    const Row rows[] = {
+        { "Undo right after Link",
+          [] (OpenEditor& e) { e.window().perform (juce::ApplicationCommandTarget::InvocationInfo (MainWindow::undoCommand)); } },
+        { "host automation", [] (OpenEditor& e) { hostSets (e.apvts(), ParameterIDs::headroom, -12.0f); } },
+        { "restored state",
+          [&partedState] (OpenEditor& e) {
+              e.processor->setStateInformation (partedState.getData(), (int) partedState.getSize());
+          } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.how);
+        OpenEditor e;
+        auto& p = e.window().getMainPanel();
+        auto& undoManager = e.core().valueTreeHandler->undoManager;
+        e.processor->prepareToPlay (48000.0, 512);
+        testing_support::pumpMessages (50);
+
+        undoManager.beginNewTransaction();
+        hostSets (e.apvts(), ParameterIDs::headroom, -12.0f);
+        e.apvts().copyState();
+        undoManager.beginNewTransaction();
+        hostSets (e.apvts(), ParameterIDs::ceiling, -1.0f);
+        e.apvts().copyState();
+        p.getLinkButton().triggerClick();
+        testing_support::pumpMessages (100);
+
+        row.partHeadroomFromCeiling (e);
+        testing_support::pumpMessages (100);
+        EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -12.0f);
+        EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::ceiling), -1.0f);
+
+        processSilence (*e.processor, 200);
+        p.updateMeters();
+        const auto& display = p.getHistogram().getDisplay();
+        EXPECT_NEAR (newest (display.getReductionHistory(), display.getReductionWriteIndex()), 0.0f, 0.05f)
+            << "gain " << e.core().gainDb.load();
+    }
+}
+
 TEST (MainPanelLink, ClosingALinkedEditorHandsHeadroomBackToTheHost)
 {
     OpenEditor e;
@@ -396,9 +516,6 @@ TEST (MainPanelMeters, UpdateMetersConvertsAndGuardsWhatTheCorePublishes)
     core.gainDb = -4.0f;
     core.levelDb = -9.0f;
     p.updateMeters();
-    const auto newest = [] (const std::vector<float>& history, int writeIndex) {
-        return history[(size_t) ((writeIndex + (int) history.size() - 1) % (int) history.size())];
-    };
     EXPECT_FLOAT_EQ (newest (display.getReductionHistory(), display.getReductionWriteIndex()), -6.0f);
     EXPECT_FLOAT_EQ (newest (display.getLevelHistory(), display.getLevelWriteIndex()), -9.0f);
 }

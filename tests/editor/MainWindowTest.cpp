@@ -123,6 +123,40 @@ TEST (MainWindowLayout, ReopensAtTheLastLegalScale)
     }
 }
 
+TEST (MainWindowLayout, ReopensAtEveryLegalWidthItWasLeftAt)
+{
+    OpenEditor e;
+    const auto reopenedAt = [&e] (bool reallyReopen) {
+        if (! reallyReopen)
+            return VoduveroDAVE11AudioProcessorEditor::getOpeningBounds (e.core().uiScale);
+
+        e.close();
+        e.open();
+        return e.editor->getLocalBounds();
+    };
+
+    // Every legal width, as the host leaves it, through the scale that the
+    // editor keeps and the size that a new editor takes from it; a real
+    // reopening for the widths that used to come back a pixel narrower and
+    // for both limits (opening an editor 1436 times would take minutes).
+    juce::StringArray drifted;
+
+    for (int width = 205; width <= 1640; ++width)
+    {
+        // The height in proportion, truncated as the editor's own sizes are.
+        const auto height = width * 512 / 820;
+        e.editor->setSize (width, height);
+        const auto reallyReopen = juce::Array<int> { 205, 214, 243, 433, 960, 973, 1230, 1640 }.contains (width);
+        const auto reopened = reopenedAt (reallyReopen);
+
+        if (reopened.getWidth() != width || reopened.getHeight() != height)
+            drifted.add (juce::String (width) + " x " + juce::String (height) + " reopened at " + reopened.toString()
+                         + (reallyReopen ? " (editor)" : ""));
+    }
+
+    EXPECT_TRUE (drifted.isEmpty()) << drifted.size() << " widths: " << drifted.joinIntoString (", ");
+}
+
 TEST (MainWindowLayout, OnlyTheAaxWrapperGetsAResizeCorner)
 {
     OpenEditor aax (juce::AudioProcessor::wrapperType_AAX);
@@ -135,23 +169,26 @@ TEST (MainWindowLayout, OnlyTheAaxWrapperGetsAResizeCorner)
 }
 
 //==============================================================================
-TEST (MainWindowPalette, StoredIndexIsAppliedOnlyWhenItIsAPaletteNumber)
+TEST (MainWindowPalette, StoredIndexIsReadAsANumberAndNeverReplacedWhenUnknown)
 {
     editor_testing::PaletteGuard restorePalette;
     const auto file = settingsFile();
 
     editor_testing::LinkRecorder links;
 
+    constexpr int noChange = -1;
     struct Row
     {
         const char* stored; // nullptr: no settings file at all
-        int applied;
-        bool fileUntouched;
+        int applied;        // noChange: the colours stay as they were
+        const char* storedAfter; // nullptr: the file is left as it was
     };
+    // The text is read as JUCE's getIntValue reads it: leading digits, else 0.
+    // An index no palette has is kept for whatever build wrote it.
     const Row rows[] = {
-        { nullptr, 0, false }, { "3", 3, true }, { "4", 4, true },     { "0", 0, true },
-        { "7", 0, false },     { "-2", 0, false }, { "abc", 0, false }, { "3abc", 0, false },
-        { "101", 0, false },   { "99999999999999999999", 0, false },   { "", 0, false },
+        { nullptr, 0, "0" },          { "3", 3, nullptr },   { "4", 4, nullptr },       { "0", 0, nullptr },
+        { "7", noChange, nullptr },   { "101", noChange, nullptr }, { "-2", noChange, nullptr },
+        { "abc", 0, "0" },            { "3abc", 3, "3" },    { "", 0, "0" },
     };
 
     for (const auto& row : rows)
@@ -175,19 +212,20 @@ TEST (MainWindowPalette, StoredIndexIsAppliedOnlyWhenItIsAPaletteNumber)
         const auto timeBefore = file.getLastModificationTime();
 
         // A palette the stored index is not, so that applying it shows.
-        Palette::setPalette (row.applied == 1 ? 2 : 1);
+        const auto previous = row.applied == 1 ? 2 : 1;
+        Palette::setPalette (previous);
         {
             OpenEditor e;
             const auto applied = Palette::backgroundColour;
             const auto accent = Palette::accentColour;
-            Palette::setPalette (row.applied);
+            Palette::setPalette (row.applied == noChange ? previous : row.applied);
             EXPECT_EQ (applied, Palette::backgroundColour);
             EXPECT_EQ (accent, Palette::accentColour);
         }
 
-        ASSERT_TRUE (file.existsAsFile());
-        if (row.fileUntouched)
+        if (row.storedAfter == nullptr)
         {
+            EXPECT_EQ (file.existsAsFile(), row.stored != nullptr);
             EXPECT_EQ (file.loadFileAsString(), bytesBefore);
             EXPECT_EQ (file.getLastModificationTime(), timeBefore);
         }
@@ -197,7 +235,7 @@ TEST (MainWindowPalette, StoredIndexIsAppliedOnlyWhenItIsAPaletteNumber)
             ASSERT_NE (xml, nullptr);
             const auto* value = xml->getChildByAttribute ("name", MainWindow::paletteKey);
             ASSERT_NE (value, nullptr);
-            EXPECT_EQ (value->getStringAttribute ("val"), "0");
+            EXPECT_EQ (value->getStringAttribute ("val"), row.storedAfter);
         }
     }
 

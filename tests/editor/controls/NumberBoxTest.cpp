@@ -55,6 +55,10 @@ TEST (NumberBox, KeysThatOpenTheEditor)
         { "arrow up", juce::KeyPress (juce::KeyPress::upKey), false, nullptr },
         { "arrow left", juce::KeyPress (juce::KeyPress::leftKey), false, nullptr },
         { "point", typed ('.'), false, nullptr },
+        // A digit or minus key whose character is something else, as Shift
+        // makes it on many layouts: the character decides.
+        { "shift+1 typing '!'", juce::KeyPress ('1', juce::ModifierKeys::shiftModifier, '!'), false, nullptr },
+        { "shift+minus typing '_'", juce::KeyPress ('-', juce::ModifierKeys::shiftModifier, '_'), false, nullptr },
     };
 
     for (const auto& row : rows)

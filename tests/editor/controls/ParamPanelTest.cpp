@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace controls_testing;
 
 namespace
@@ -18,11 +20,14 @@ namespace
         float value (const char* id) { return apvts.getRawParameterValue (id)->load(); }
     };
 
+    /** What reaches the host from one parameter: its writes, and its gestures
+        as "begin " and "end " in order. */
     struct ParameterWrites : juce::AudioProcessorParameter::Listener
     {
         void parameterValueChanged (int, float) override { ++writes; }
-        void parameterGestureChanged (int, bool) override {}
+        void parameterGestureChanged (int, bool starting) override { gestures += starting ? "begin " : "end "; }
         int writes = 0;
+        juce::String gestures;
     };
 
     struct SliderChanges : juce::Slider::Listener
@@ -52,6 +57,65 @@ namespace
         target.mouseDown (e);
         target.mouseDoubleClick (e);
         target.mouseUp (e);
+    }
+
+    /** A drag upwards by `distance` pixels, from press to release. */
+    void drag (juce::Component& target, float distance)
+    {
+        const juce::Point<float> down (10.0f, 5.0f);
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        target.mouseDown (mouseEvent (target, down));
+        target.mouseDrag (mouseEvent (target, down.translated (0.0f, -distance), left, 1, true, down));
+        target.mouseUp (mouseEvent (target, down.translated (0.0f, -distance), left, 1, true, down));
+    }
+
+    void wheel (juce::Component& target)
+    {
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = 0.5f;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+        target.mouseWheelMove (mouseEvent (target, { 10.0f, 5.0f }, juce::ModifierKeys()), details);
+    }
+
+    juce::TextEditor* boxEditor (const ParamPanel& unit)
+    {
+        for (auto* child : unit.numberBox->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getCurrentTextEditor();
+
+        return nullptr;
+    }
+
+    /** Opens the box's editor with a typed key, as a user does: the pointer
+        over the unit shows the box, which then takes the keyboard focus. */
+    ::testing::AssertionResult openEntry (ParamPanel& unit, OnScreen& screen, juce::juce_wchar firstKey)
+    {
+        unit.numberBox->setVisible (true);
+        unit.caption->setVisible (false);
+
+        if (! screen.focus (*unit.numberBox))
+            return ::testing::AssertionFailure() << "the box never got the keyboard focus";
+
+        if (! unit.numberBox->keyPressed (typed (firstKey)) || boxEditor (unit) == nullptr)
+            return ::testing::AssertionFailure() << "no editor opened";
+
+        return ::testing::AssertionSuccess();
+    }
+
+    void typeAndReturn (ParamPanel& unit, OnScreen& screen, const juce::String& text)
+    {
+        ASSERT_TRUE (openEntry (unit, screen, text[0]));
+        auto* editor = boxEditor (unit);
+
+        for (auto c : text.substring (1))
+            editor->keyPressed (typed (c));
+
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        testing_support::pumpMessages (30);
+        ASSERT_EQ (boxEditor (unit), nullptr);
     }
 } // namespace
 
@@ -255,4 +319,115 @@ TEST (ParamPanel, Layout)
         EXPECT_EQ (unit.numberBox->getBounds(), row.text);
         EXPECT_EQ (unit.knob->getBounds(), row.knob);
     }
+}
+
+TEST (ParamPanel, EveryChangeIsOneGestureAndOneUndoStep)
+{
+    struct Row
+    {
+        const char* name;
+        std::function<void (ParamPanel&, OnScreen&)> change;
+    };
+
+    // Each starts from a knob drag that has been filed with the undo manager.
+    const Row rows[] = {
+        { "knob drag", [] (ParamPanel& u, OnScreen&) { drag (*u.knob, 40.0f); } },
+        { "box drag", [] (ParamPanel& u, OnScreen&) { drag (*u.numberBox, 40.0f); } },
+        { "typed entry", [] (ParamPanel& u, OnScreen& s) { typeAndReturn (u, s, "75"); } },
+        { "box double-click", [] (ParamPanel& u, OnScreen&) { doubleClick (*u.numberBox); } },
+        { "knob double-click", [] (ParamPanel& u, OnScreen&) { doubleClick (*u.knob); } },
+        { "wheel on the box", [] (ParamPanel& u, OnScreen&) { wheel (*u.numberBox); } },
+        { "wheel on the knob", [] (ParamPanel& u, OnScreen&) { wheel (*u.knob); } },
+        { "Type button (setValue)", [] (ParamPanel& u, OnScreen&) { u.setValue (1000.0); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ParameterState state;
+        ParamPanel unit (state.apvts, "Release");
+        unit.setSize (77, 89);
+        OnScreen screen (unit);
+        testing_support::pumpMessages(); // the box's own start-up notification
+
+        drag (*unit.knob, 60.0f);
+        state.apvts.copyState(); // files the drag's value with the undo manager
+        const auto afterDrag = state.value ("Release");
+        ASSERT_GT (afterDrag, 151.0f);
+
+        ParameterWrites log;
+        auto* parameter = state.apvts.getParameter ("Release");
+        parameter->addListener (&log);
+        row.change (unit, screen);
+        testing_support::pumpMessages (30);
+        parameter->removeListener (&log);
+        state.apvts.copyState();
+
+        EXPECT_NE (state.value ("Release"), afterDrag) << "the change reached the parameter";
+        EXPECT_EQ (log.gestures, juce::String ("begin end ")) << "the host sees one gesture around it";
+        EXPECT_GE (log.writes, 1);
+
+        state.undoManager.undo();
+        testing_support::pumpMessages (30);
+        EXPECT_NEAR (state.value ("Release"), afterDrag, 1.0e-3f) << "one Undo takes back this change alone";
+        EXPECT_NEAR (unit.knob->getValue(), afterDrag, 1.0e-3);
+    }
+}
+
+TEST (ParamPanel, EndOfAnEntryShowsWhatThePointerCallsFor)
+{
+    // The real pointer is moved: while the box's editor is open, JUCE hands
+    // the knob's mouse-exit to nobody (the editor is modal), so only the
+    // pointer's position at the end of the entry can tell.
+    struct Row
+    {
+        const char* name;
+        std::function<void (juce::TextEditor&)> end;
+        bool pointerLeaves;
+    };
+
+    const auto pressReturn = [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); };
+    const auto pressEscape = [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); };
+    const auto loseFocus = [] (juce::TextEditor& e) { e.giveAwayKeyboardFocus(); };
+
+    const Row rows[] = {
+        { "Return, pointer outside", pressReturn, true },  { "Escape, pointer outside", pressEscape, true },
+        { "focus lost, pointer outside", loseFocus, true }, { "Return, pointer still inside", pressReturn, false },
+        { "Escape, pointer still inside", pressEscape, false },
+    };
+
+    auto& desktop = juce::Desktop::getInstance();
+    const auto parked = desktop.getMousePosition();
+
+    // One window for all rows: the pointer goes in and out of it.
+    ParameterState state;
+    ParamPanel unit (state.apvts, "Release");
+    unit.setSize (77, 89);
+    OnScreen screen (unit);
+
+    // The pointer moved for real (what the unit reads at the end of an entry)
+    // and through JUCE's dispatch at once (enter and exit, which the X server
+    // would deliver in its own time).
+    const auto movePointerTo = [&] (juce::Point<int> local) {
+        desktop.setMousePosition (unit.localPointToGlobal (local));
+        screen.movePointer (local.toFloat());
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        movePointerTo ({ 38, 50 }); // onto the knob
+        ASSERT_TRUE (unit.numberBox->isVisible());
+        ASSERT_TRUE (openEntry (unit, screen, '7'));
+
+        movePointerTo (row.pointerLeaves ? juce::Point<int> (-12, 50) : juce::Point<int> (20, 60));
+        row.end (*boxEditor (unit));
+        testing_support::pumpMessages (30);
+
+        ASSERT_EQ (boxEditor (unit), nullptr) << "the entry has ended";
+        EXPECT_EQ (unit.numberBox->isVisible(), ! row.pointerLeaves);
+        EXPECT_EQ (unit.caption->isVisible(), row.pointerLeaves);
+    }
+
+    desktop.setMousePosition (parked);
 }
