@@ -294,10 +294,16 @@ TEST (MainWindowCommands, CtrlZUndoesAndCtrlShiftZRedoesAParameterChange)
 
     auto* drive = e.apvts().getParameter ("Drive");
     const auto before = drive->getValue();
-    // The parameter state files the knob's change with the undo manager on its next flush.
+    // The parameter state files the knob's change with the undo manager on its
+    // next flush, a timer whose first tick a loaded machine can delay: wait for
+    // the change to reach the tree, not for a fixed time.
     e.window().getMainPanel().getKnob ("Drive").knob->setValue (0.8, juce::sendNotificationSync);
-    testing_support::pumpMessages (150);
     ASSERT_NEAR (drive->getValue(), 0.8f, 1e-6f);
+    const auto driveInTree = e.apvts().state.getChildWithProperty ("id", "Drive");
+    ASSERT_TRUE (driveInTree.isValid());
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] {
+        return std::abs ((float) driveInTree.getProperty ("value") - drive->convertFrom0to1 (0.8f)) < 1e-4f;
+    }));
 
     auto* peer = e.editor->getPeer();
     ASSERT_NE (peer, nullptr);
