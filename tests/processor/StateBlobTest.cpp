@@ -3,6 +3,7 @@
 
 #include "AudioRoadFixture.h"
 #include "ManyNamesXml.h"
+#include "processor/PresetValues.h"
 #include "processor/StateBlob.h"
 #include "support/Watchdog.h"
 
@@ -219,6 +220,26 @@ TEST_F (StateBlobTest, BadValuesTakeTheDefaultAndJunkIsDropped)
     EXPECT_EQ (state().state.getProperty ("PRESET_VERSION_ID").toString(), "1.1");
     EXPECT_EQ (core().presetManager->uiBypassed, juce::StringArray ({ "Ceiling" }));
     EXPECT_TRUE (core().stateRestored.load());
+}
+
+TEST_F (StateBlobTest, APresetPathWithControlCharactersComesBack)
+{
+    // JUCE writes these as character references that XML forbids.
+    const auto folder = presetRootFolder().getChildFile ("Odd" + juce::String::charToString (1) + "Folder" + juce::String::charToString (0xffff));
+    const auto file = folder.getChildFile ("Bell" + juce::String::charToString (7) + ".brn");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<Tolvane/>"));
+    core().presetManager->setLastPresetPath (file);
+    ASSERT_EQ (core().presetManager->getCurrentPresetPath(), file);
+
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+    VoduveroDAVE11AudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_TRUE (restored.getCore()->stateRestored.load());
+    EXPECT_EQ (restored.getCore()->presetManager->getCurrentPresetPath(), file);
+    folder.deleteRecursively();
 }
 
 TEST_F (StateBlobTest, BlobsFullOfUnknownAttributeNamesLoadOneAfterAnother)
