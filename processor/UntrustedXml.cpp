@@ -82,12 +82,33 @@ namespace
         return std::pair { value, i + 1 };
     }
 
-    /** Four bytes of UTF-8 from a character of planes 1 to 16. */
+    /** UTF-8 of a character of planes 1 to 16. */
     std::string utf8Of (juce::uint32 c)
     {
         return { (char) (0xf0 | (c >> 18)), (char) (0x80 | ((c >> 12) & 0x3f)), (char) (0x80 | ((c >> 6) & 0x3f)), (char) (0x80 | (c & 0x3f)) };
     }
 
+    /** UTF-8 of a character below U+10000 as JUCE encodes it, surrogates included. */
+    void appendUtf8 (std::string& text, juce::uint32 c)
+    {
+        if (c < 0x80)
+        {
+            text += (char) c;
+        }
+        else if (c < 0x800)
+        {
+            text += (char) (0xc0 | (c >> 6));
+            text += (char) (0x80 | (c & 0x3f));
+        }
+        else
+        {
+            text += (char) (0xe0 | (c >> 12));
+            text += (char) (0x80 | ((c >> 6) & 0x3f));
+            text += (char) (0x80 | (c & 0x3f));
+        }
+    }
+
+    /** The character of planes 1 to 16 whose four bytes of UTF-8 start at bytes. */
     juce::uint32 fromUtf8 (const char* bytes)
     {
         return ((juce::uint32) (bytes[0] & 0x07) << 18) | ((juce::uint32) (bytes[1] & 0x3f) << 12)
@@ -140,14 +161,27 @@ namespace
         if (free == planeSixteenUsed.end())
             return {};
 
-        const auto markReference = "&#x" + juce::String::toHexString ((int) (firstMark + (juce::uint32) (free - planeSixteenUsed.begin()))).toStdString() + ";";
-        CarriedText carried { {}, utf8Of (firstMark + (juce::uint32) (free - planeSixteenUsed.begin())) };
+        // Both five hex digits: "&#x10xxxx;&#xFxxxx;".
+        const auto appendReference = [] (std::string& out, juce::uint32 c)
+        {
+            out += "&#x";
+
+            for (int shift = 20; shift >= 0; shift -= 4)
+                out += "0123456789abcdef"[(c >> shift) & 0xf];
+
+            out += ';';
+        };
+
+        const auto mark = firstMark + (juce::uint32) (free - planeSixteenUsed.begin());
+        CarriedText carried { {}, utf8Of (mark) };
+        carried.text.reserve (text.size() + forbidden.size() * 20);
         size_t copied = 0;
 
         for (const auto& [start, reference] : forbidden)
         {
             carried.text.append (text.substr (copied, start - copied));
-            carried.text += markReference + "&#x" + juce::String::toHexString ((int) (carrierBase + reference.first)).toStdString() + ";";
+            appendReference (carried.text, mark);
+            appendReference (carried.text, carrierBase + reference.first);
             copied = reference.second;
         }
 
@@ -177,21 +211,24 @@ namespace
         {
             std::string_view rest (text);
 
-            if (mark.empty())
+            if (mark.empty() || rest.find (mark) == std::string_view::npos)
                 return juce::String::fromUTF8 (rest.data(), (int) rest.size());
 
-            juce::String value;
+            // Put together as bytes: a juce::String grows by copying itself.
+            std::string value;
+            value.reserve (rest.size());
 
             // Every mark in the text is one of ours, followed by its carrier.
             for (auto found = rest.find (mark); found != std::string_view::npos && found + mark.size() + 4 <= rest.size();
                  found = rest.find (mark))
             {
-                value += juce::String::fromUTF8 (rest.data(), (int) found);
-                value += juce::String::charToString ((juce::juce_wchar) (fromUtf8 (rest.data() + found + mark.size()) - carrierBase));
+                value.append (rest.substr (0, found));
+                appendUtf8 (value, fromUtf8 (rest.data() + found + mark.size()) - carrierBase);
                 rest.remove_prefix (found + mark.size() + 4);
             }
 
-            return value + juce::String::fromUTF8 (rest.data(), (int) rest.size());
+            value.append (rest);
+            return juce::String::fromUTF8 (value.data(), (int) value.size());
         }
 
         void keepAttributes (juce::XmlElement& element, const XML_Char** attributes,
