@@ -1,3 +1,4 @@
+#include "ManyNamesXml.h"
 #include "PresetFixture.h"
 #include "processor/RNBOAudioProcessor.h"
 #include "processor/ValueTreeHandler.h"
@@ -291,6 +292,31 @@ TEST_F (PresetFixture, HostileFilesAreRefusedAndChangeNothing)
         EXPECT_TRUE (warnings.empty());
         EXPECT_EQ (snapshot(), before);
     }
+}
+
+TEST_F (PresetFixture, FilesFullOfUnknownAttributeNamesLoadOneAfterAnother)
+{
+    // JUCE's own reader interned each of these names in its process-wide
+    // sorted pool: a file took seconds, and every new file took longer.
+    auto& presets = makeManager();
+
+    for (int document = 0; document < 100; ++document)
+    {
+        SCOPED_TRACE (document);
+        const auto file = root.getChildFile ("Names.brn");
+        writeText (file, testing_support::xmlWithManyAttributeNames (document, 90000, juce::String (100 + document)));
+        ASSERT_LT (file.getSize(), 1 << 20);
+
+        {
+            const testing_support::Watchdog watchdog (std::chrono::seconds (20), "preset " + std::to_string (document) + " of many attribute names");
+            ASSERT_TRUE (presets.loadPreset (file));
+        }
+
+        EXPECT_NEAR (value ("Release"), 100.0f + (float) document, 0.001f);
+        EXPECT_EQ (state.state.getNumProperties(), 1);
+    }
+
+    EXPECT_TRUE (warnings.empty());
 }
 
 TEST_F (PresetFixture, MultibytePresetsAreReadToTheirLastByteAndNoFurther)

@@ -2,7 +2,10 @@
 // hostile or foreign blob is allowed to change (nothing).
 
 #include "AudioRoadFixture.h"
+#include "ManyNamesXml.h"
+#include "processor/PresetValues.h"
 #include "processor/StateBlob.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,8 @@ TEST_F (StateBlobTest, ForeignOrBrokenBlobsChangeNothing)
         { "entity from a DOCTYPE", blobWithText ("<!DOCTYPE Tolvane [<!ENTITY v \"20\">]><Tolvane><PARAM id=\"Release\" value=\"&v;\"/></Tolvane>") },
         { "broken UTF-8 at the end", brokenUtf8 },
         { "comment", blobWithText ("<Tolvane><!-- x --><PARAM id=\"Release\" value=\"20\"/></Tolvane>") },
+        { "CDATA section", blobWithText ("<Tolvane><![CDATA[x]]><PARAM id=\"Release\" value=\"20\"/></Tolvane>") },
+        { "default value from a DOCTYPE", blobWithText ("<!DOCTYPE Tolvane [<!ATTLIST PARAM value CDATA \"20\">]><Tolvane><PARAM id=\"Release\"/></Tolvane>") },
     };
 
     const auto before = values();
@@ -215,6 +220,49 @@ TEST_F (StateBlobTest, BadValuesTakeTheDefaultAndJunkIsDropped)
     EXPECT_EQ (state().state.getProperty ("PRESET_VERSION_ID").toString(), "1.1");
     EXPECT_EQ (core().presetManager->uiBypassed, juce::StringArray ({ "Ceiling" }));
     EXPECT_TRUE (core().stateRestored.load());
+}
+
+TEST_F (StateBlobTest, APresetPathWithControlCharactersComesBack)
+{
+    // JUCE writes these as character references that XML forbids.
+    const auto folder = presetRootFolder().getChildFile ("Odd" + juce::String::charToString (1) + "Folder" + juce::String::charToString (0xffff));
+    const auto file = folder.getChildFile ("Bell" + juce::String::charToString (7) + ".brn");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<Tolvane/>"));
+    core().presetManager->setLastPresetPath (file);
+    ASSERT_EQ (core().presetManager->getCurrentPresetPath(), file);
+
+    juce::MemoryBlock blob;
+    processor->getStateInformation (blob);
+    VoduveroDAVE11AudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    EXPECT_TRUE (restored.getCore()->stateRestored.load());
+    EXPECT_EQ (restored.getCore()->presetManager->getCurrentPresetPath(), file);
+    folder.deleteRecursively();
+}
+
+TEST_F (StateBlobTest, BlobsFullOfUnknownAttributeNamesLoadOneAfterAnother)
+{
+    // A host hands every project's blob to the same process: with JUCE's own
+    // reader each blob interned its names in the process-wide pool, and each
+    // new one took longer than the one before.
+    for (int document = 0; document < 100; ++document)
+    {
+        SCOPED_TRACE (document);
+        // Other names than the preset files': the tests may share one process.
+        const auto blob = blobWithText (testing_support::xmlWithManyAttributeNames (100 + document, 90000, juce::String (100 + document)));
+        core().stateRestored = false;
+
+        {
+            const testing_support::Watchdog watchdog (std::chrono::seconds (20), "state blob " + std::to_string (document) + " of many attribute names");
+            apply (blob);
+        }
+
+        ASSERT_TRUE (core().stateRestored.load());
+        EXPECT_NEAR (rawValue (ParameterIDs::release), 100.0f + (float) document, 0.001f);
+        EXPECT_EQ (state().state.getNumProperties(), 1);
+    }
 }
 
 TEST_F (StateBlobTest, PresetPathFromTheBlobOnlyNamesPresetFiles)
