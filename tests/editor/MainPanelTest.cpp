@@ -62,6 +62,20 @@ namespace
     {
         return history[(size_t) ((writeIndex + (int) history.size() - 1) % (int) history.size())];
     }
+    /** Headroom -12 and then Ceiling -1, each its own undo step as a user's
+        gestures are, and then a click on Link. */
+    void linkAfterTwoEdits (OpenEditor& e)
+    {
+        auto& undoManager = e.core().valueTreeHandler->undoManager;
+        undoManager.beginNewTransaction();
+        hostSets (e.apvts(), ParameterIDs::headroom, -12.0f);
+        e.apvts().copyState();
+        undoManager.beginNewTransaction();
+        hostSets (e.apvts(), ParameterIDs::ceiling, -1.0f);
+        e.apvts().copyState();
+        e.window().getMainPanel().getLinkButton().triggerClick();
+        testing_support::pumpMessages (100);
+    }
 } // namespace
 
 TEST (MainPanelLayout, EveryChildAtTheLogicalSize)
@@ -336,18 +350,8 @@ TEST (MainPanelLink, LinkIsItsOwnUndoStepAndUndoingItUnlinks)
     OpenEditor e;
     auto& p = e.window().getMainPanel();
     auto& handler = *e.core().valueTreeHandler;
-    auto& undoManager = handler.undoManager;
 
-    // Two earlier edits, each its own undo step as a user's gestures are.
-    undoManager.beginNewTransaction();
-    hostSets (e.apvts(), ParameterIDs::headroom, -12.0f);
-    e.apvts().copyState();
-    undoManager.beginNewTransaction();
-    hostSets (e.apvts(), ParameterIDs::ceiling, -1.0f);
-    e.apvts().copyState();
-
-    p.getLinkButton().triggerClick();
-    testing_support::pumpMessages (100);
+    linkAfterTwoEdits (e);
     ASSERT_TRUE (handler.headroomLinked.load());
     ASSERT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -1.0f);
 
@@ -408,18 +412,9 @@ TEST (MainPanelLink, WhileLinkedTheHistoryShowsTheReductionTheLimiterApplies)
         SCOPED_TRACE (row.how);
         OpenEditor e;
         auto& p = e.window().getMainPanel();
-        auto& undoManager = e.core().valueTreeHandler->undoManager;
         e.processor->prepareToPlay (48000.0, 512);
         testing_support::pumpMessages (50);
-
-        undoManager.beginNewTransaction();
-        hostSets (e.apvts(), ParameterIDs::headroom, -12.0f);
-        e.apvts().copyState();
-        undoManager.beginNewTransaction();
-        hostSets (e.apvts(), ParameterIDs::ceiling, -1.0f);
-        e.apvts().copyState();
-        p.getLinkButton().triggerClick();
-        testing_support::pumpMessages (100);
+        linkAfterTwoEdits (e);
 
         row.partHeadroomFromCeiling (e);
         testing_support::pumpMessages (100);
