@@ -5,7 +5,6 @@
 // reference. Milliseconds per tick are the "ms" column; the area repainted per
 // tick is reported as counters.
 
-#include "bench/BenchmarkHome.h"
 #include "editor/VoduveroDAVE11AudioProcessorEditor.h"
 #include "processor/ProcessorCore.h"
 #include "processor/VoduveroDAVE11AudioProcessor.h"
@@ -193,14 +192,3 @@ namespace
 BENCHMARK (TickInSilence)->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (TickInSteadyTone)->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (WholeWindow)->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    useBenchmarkHome();
-
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // stepped to. The library is 20 factory folders of 1,000 presets each, made
 // once under the benchmarks' HOME and removed at the end of the run.
 
-#include "bench/BenchmarkHome.h"
 #include "processor/PresetManager.h"
 #include "processor/ProcessorCore.h"
 #include "processor/ValueTreeHandler.h"
@@ -76,14 +75,3 @@ namespace
 } // namespace
 
 BENCHMARK (StepToNextPreset)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    useBenchmarkHome();
-
-    juce::ScopedJuceInitialiser_GUI juceRuntime;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
