@@ -73,7 +73,7 @@ namespace
         undoManager.beginNewTransaction();
         hostSets (e.apvts(), ParameterIDs::ceiling, -1.0f);
         e.apvts().copyState();
-        e.window().getMainPanel().getLinkButton().triggerClick();
+        ASSERT_TRUE (testing_support::clickAndWait (e.window().getMainPanel().getLinkButton()));
         testing_support::pumpMessages (100);
     }
 } // namespace
@@ -167,7 +167,7 @@ TEST (MainPanelControls, TypeButtonsHighlightTheNearestTypes)
     EXPECT_TRUE (editor_testing::coloursNear (image.getPixelAt (image.getWidth() / 4, 1), tint));
     EXPECT_TRUE (editor_testing::coloursNear (image.getPixelAt (image.getWidth() * 3 / 4, 1), Palette::backgroundColour));
 
-    p.getTypeButton (3).triggerClick();
+    ASSERT_TRUE (testing_support::clickAndWait (p.getTypeButton (3)));
     testing_support::pumpMessages (100);
     EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::type), 3.0f);
     EXPECT_NEAR (p.getTypeButton (3).highlight, 1.0f, 1e-4f);
@@ -213,7 +213,7 @@ TEST (MainPanelControls, ModeAndLoudnessTextsFollowTheirParameters)
     }
 
     // Clicking the mode button toggles the parameter and the text together.
-    p->getModeButton().triggerClick();
+    ASSERT_TRUE (testing_support::clickAndWait (p->getModeButton()));
     testing_support::pumpMessages (100);
     EXPECT_EQ (raw (e.apvts(), ParameterIDs::mode), 0.0f);
     EXPECT_EQ (p->getModeButton().getButtonText(), "Limiter");
@@ -270,7 +270,7 @@ TEST (MainPanelControls, BypassVeilCoversAllButTheBypassButton)
     EXPECT_TRUE (e.window().getMainPanel().getBypassPanel().isVisible());
 
     // The Bypass button itself takes it away.
-    e.window().getMainPanel().getBypassButton().triggerClick();
+    ASSERT_TRUE (testing_support::clickAndWait (e.window().getMainPanel().getBypassButton()));
     testing_support::pumpMessages (100);
     EXPECT_EQ (raw (e.apvts(), ParameterIDs::bypassSwitch), 0.0f);
     EXPECT_FALSE (e.window().getMainPanel().getBypassPanel().isVisible());
@@ -286,7 +286,7 @@ TEST (MainPanelLink, LinkedHeadroomFollowsCeilingAndUnlinkingHandsItBack)
     hostSets (e.apvts(), ParameterIDs::ceiling, -2.0f);
     testing_support::pumpMessages (100);
 
-    p.getLinkButton().triggerClick();
+    ASSERT_TRUE (testing_support::clickAndWait (p.getLinkButton()));
     testing_support::pumpMessages (100);
     ASSERT_TRUE (p.getLinkButton().getToggleState());
     EXPECT_TRUE (handler.headroomLinked.load());
@@ -307,7 +307,7 @@ TEST (MainPanelLink, LinkedHeadroomFollowsCeilingAndUnlinkingHandsItBack)
     EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::ceiling), -7.0f);
     EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -7.0f);
 
-    p.getLinkButton().triggerClick();
+    ASSERT_TRUE (testing_support::clickAndWait (p.getLinkButton()));
     testing_support::pumpMessages (100);
     EXPECT_FALSE (handler.headroomLinked.load());
     EXPECT_FLOAT_EQ (raw (e.apvts(), ParameterIDs::headroom), -7.0f);
@@ -325,7 +325,7 @@ TEST (MainPanelLink, HostAutomationOfCeilingWhileLinkedAddsNoGestureOrTransactio
 {
     OpenEditor e;
     auto& p = e.window().getMainPanel();
-    p.getLinkButton().triggerClick();
+    ASSERT_TRUE (testing_support::clickAndWait (p.getLinkButton()));
     testing_support::pumpMessages (100);
 
     auto& undoManager = e.core().valueTreeHandler->undoManager;
@@ -436,7 +436,7 @@ TEST (MainPanelLink, ClosingALinkedEditorHandsHeadroomBackToTheHost)
     processor.prepareToPlay (48000.0, 512);
     hostSets (e.apvts(), ParameterIDs::ceiling, -1.0f);
 
-    e.window().getMainPanel().getLinkButton().triggerClick();
+    ASSERT_TRUE (testing_support::clickAndWait (e.window().getMainPanel().getLinkButton()));
     testing_support::pumpMessages (100);
     ASSERT_TRUE (e.core().valueTreeHandler->headroomLinked.load());
     e.close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
@@ -28,5 +29,26 @@ namespace testing_support
         }
 
         return true;
+    }
+    /** Clicks the button as a user would and runs the loop until the click has
+        been handled: JUCE delivers triggerClick through the message queue, which
+        a loaded machine can leave waiting past any fixed pump. */
+    inline bool clickAndWait (juce::Button& button, int watchdogMilliseconds = 10000)
+    {
+        struct Heard : juce::Button::Listener
+        {
+            void buttonClicked (juce::Button*) override { clicked = true; }
+            bool clicked = false;
+        } heard;
+
+        juce::Component::SafePointer<juce::Button> target (&button);
+        button.addListener (&heard);
+        button.triggerClick();
+        const auto handled = pumpMessagesUntil ([&heard] { return heard.clicked; }, watchdogMilliseconds);
+
+        if (target != nullptr)
+            target->removeListener (&heard);
+
+        return handled;
     }
 } // namespace testing_support

@@ -114,8 +114,7 @@ namespace
             editor->keyPressed (typed (c));
 
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        testing_support::pumpMessages (30);
-        ASSERT_EQ (boxEditor (unit), nullptr);
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&unit] { return boxEditor (unit) == nullptr; }));
     }
 } // namespace
 
@@ -422,9 +421,9 @@ TEST (ParamPanel, EndOfAnEntryShowsWhatThePointerCallsFor)
 
         movePointerTo (row.pointerLeaves ? juce::Point<int> (-12, 50) : juce::Point<int> (20, 60));
         row.end (*boxEditor (unit));
-        testing_support::pumpMessages (30);
 
-        ASSERT_EQ (boxEditor (unit), nullptr) << "the entry has ended";
+        // A lost focus reaches the label through the message queue.
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&unit] { return boxEditor (unit) == nullptr; })) << "the entry has ended";
         EXPECT_EQ (unit.numberBox->isVisible(), ! row.pointerLeaves);
         EXPECT_EQ (unit.caption->isVisible(), row.pointerLeaves);
     }

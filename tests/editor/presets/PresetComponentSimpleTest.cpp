@@ -171,7 +171,7 @@ TEST_F (PresetBarFixture, MenuAndStepsFollowFolderLinksButNeverBackUpTheTree)
     for (const auto* name : { "A", "B", "C", "U", "A" })
     {
         SCOPED_TRACE (name);
-        presets.getNextButton().triggerClick();
+        ASSERT_TRUE (testing_support::clickAndWait (presets.getNextButton()));
         testing_support::pumpMessages (20);
         tick();
         EXPECT_EQ (shownName(), name);
@@ -271,7 +271,7 @@ TEST_F (PresetBarFixture, StepButtonsWrapAtBothEnds)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (juce::String (step.next ? "next to " : "previous to ") + step.name);
-        (step.next ? presets.getNextButton() : presets.getPreviousButton()).triggerClick();
+        ASSERT_TRUE (testing_support::clickAndWait (step.next ? presets.getNextButton() : presets.getPreviousButton()));
         testing_support::pumpMessages (20);
         tick();
 
