@@ -1,6 +1,7 @@
 #include "PresetManager.h"
 
 #include "ParameterIDs.h"
+#include "PresetTreeWalker.h"
 #include "UntrustedXml.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace
@@ -21,84 +21,6 @@ namespace
     std::filesystem::path fileSystemPath (const juce::File& file)
     {
         return std::filesystem::u8path (file.getFullPathName().toStdString());
-    }
-
-    struct FolderEntries
-    {
-        juce::Array<juce::File> presetFiles, subFolders;
-    };
-
-    /** A folder's preset files and sub-folders (links to folders included),
-        hidden ones too, each sorted; the one reading of a folder that the
-        preset tree, the steps and the folder listing share. */
-    FolderEntries readFolder (const juce::File& folder)
-    {
-        FolderEntries entries;
-        const auto wildcard = "*." + presetFileExtension;
-        const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
-        const auto prefix = juce::File::addTrailingSeparator (folder.getFullPathName());
-        std::error_code error;
-
-        for (std::filesystem::directory_iterator it (fileSystemPath (folder), error), end; ! error && it != end; it.increment (error))
-        {
-            const auto name = it->path().filename().u8string();
-
-            // A juce::String cannot hold such a name, so no juce::File made
-            // from it would open the file.
-            if (! juce::CharPointer_UTF8::isValidString (name.c_str(), (int) name.size()))
-                continue;
-
-            // Joined as text: File::getChildFile would read a name starting
-            // with "~" as someone's home folder.
-            const juce::String childName (juce::CharPointer_UTF8 (name.c_str()));
-            const juce::File child (prefix + childName);
-            std::error_code typeError;
-
-            if (it->is_directory (typeError))
-                entries.subFolders.add (child);
-            else if (childName.matchesWildcard (wildcard, ignoreCase))
-                entries.presetFiles.add (child);
-        }
-
-        sortPresetPaths (entries.presetFiles);
-        sortPresetPaths (entries.subFolders);
-        return entries;
-    }
-
-    /** True the first time a real folder is reached, whatever the links on the
-        way. The fully resolved path is what tells: a link's own target may
-        itself run through other links. */
-    bool enterOnce (const juce::File& folder, std::set<std::filesystem::path>& visitedRealPaths)
-    {
-        std::error_code error;
-        const auto realPath = std::filesystem::canonical (fileSystemPath (folder), error);
-        return ! error && visitedRealPaths.insert (realPath).second;
-    }
-
-    void walkPresetFolder (PresetManager::PresetFolder& node, std::set<std::filesystem::path>& visitedRealPaths)
-    {
-        auto entries = readFolder (node.folder);
-        node.presetFiles = std::move (entries.presetFiles);
-
-        for (const auto& subFolder : entries.subFolders)
-        {
-            if (! enterOnce (subFolder, visitedRealPaths))
-                continue;
-
-            node.subFolders.push_back ({ subFolder, {}, {} });
-            walkPresetFolder (node.subFolders.back(), visitedRealPaths);
-        }
-    }
-
-    void addVisiblePresetFiles (const PresetManager::PresetFolder& node, juce::Array<juce::File>& files)
-    {
-        for (const auto& file : node.presetFiles)
-            if (! file.isHidden())
-                files.add (file);
-
-        for (const auto& subFolder : node.subFolders)
-            if (! subFolder.folder.isHidden())
-                addVisiblePresetFiles (subFolder, files);
     }
 
     juce::String randomHex()
@@ -324,39 +246,27 @@ void PresetManager::scanPresets (juce::File folder)
     if (folder != rootFolder)
         folderListing.add (folder.getParentDirectory());
 
-    const auto entries = readFolder (folder);
+    const auto entries = PresetTreeWalker::readFolder (folder);
     folderListing.addArray (entries.subFolders);
     folderListing.addArray (entries.presetFiles);
 }
 
-PresetManager::PresetFolder PresetManager::listPresetTree() const
+PresetTreeWalker::Folder PresetManager::listPresetTree() const
 {
-    PresetFolder tree { rootFolder, {}, {} };
-    std::set<std::filesystem::path> visitedRealPaths;
-
-    if (enterOnce (rootFolder, visitedRealPaths))
-        walkPresetFolder (tree, visitedRealPaths);
-
-    return tree;
-}
-
-juce::Array<juce::File> PresetManager::listAllPresetFiles() const
-{
-    juce::Array<juce::File> files;
-    addVisiblePresetFiles (listPresetTree(), files);
-    sortPresetPaths (files);
-    return files;
+    return PresetTreeWalker (rootFolder).listTree();
 }
 
 void PresetManager::setLastPresetPath (juce::File file)
 {
     if (isPlainFile (file))
-        takeAsCurrentIfListed (file, listAllPresetFiles());
+        takeAsCurrentIfListed (file);
 }
 
-void PresetManager::takeAsCurrentIfListed (const juce::File& file, const juce::Array<juce::File>& allPresetFiles)
+void PresetManager::takeAsCurrentIfListed (const juce::File& file)
 {
-    if (! allPresetFiles.contains (file))
+    // From the file's own path: a host restoring a project must not wait for
+    // a walk of the whole tree.
+    if (! PresetTreeWalker (rootFolder).isListedPresetFile (file))
         return;
 
     setCurrentPresetFile (file);
@@ -415,7 +325,7 @@ bool PresetManager::stepToPreset (int step)
     if (folderListing.isEmpty())
         return false;
 
-    const auto files = listAllPresetFiles();
+    const auto files = PresetTreeWalker (rootFolder).listPresetFiles();
 
     // A load from the menu does not move the index; find the current file again.
     const auto current = getCurrentPresetPath();
@@ -434,16 +344,11 @@ bool PresetManager::stepToPreset (int step)
         currentIndex = 0;
 
     // Out of range only when the listing is empty: an empty file, which the load refuses.
-    return loadListedPreset (files[currentIndex], &files);
+    return loadPreset (files[currentIndex]);
 }
 
 //==============================================================================
 bool PresetManager::loadPreset (juce::File file)
-{
-    return loadListedPreset (file, nullptr);
-}
-
-bool PresetManager::loadListedPreset (const juce::File& file, const juce::Array<juce::File>* allPresetFiles)
 {
     if (! isPlainFile (file))
         return false;
@@ -473,12 +378,7 @@ bool PresetManager::loadListedPreset (const juce::File& file, const juce::Array<
         return false;
     }
 
-    // A step has just listed every preset file; walking the tree again would
-    // double the time a step takes in a large library.
-    if (allPresetFiles != nullptr)
-        takeAsCurrentIfListed (file, *allPresetFiles);
-    else
-        takeAsCurrentIfListed (file, listAllPresetFiles());
+    takeAsCurrentIfListed (file);
 
     replaceLiveState (makeStateToApply (*preset));
     setCurrentPresetFile (file);

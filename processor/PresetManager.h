@@ -2,12 +2,12 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "PresetTreeWalker.h"
 #include "PresetValues.h"
 
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 /** Reads and writes preset files for one plug-in instance and replaces its
     parameter state with them. Every member is used on the message thread only,
@@ -29,22 +29,9 @@ public:
     ~PresetManager();
 
     //==============================================================================
-    /** One folder of the preset tree: its preset files and its sub-folders
-        that can be entered, hidden ones included, each sorted. */
-    struct PresetFolder
-    {
-        juce::File folder;
-        juce::Array<juce::File> presetFiles;
-        std::vector<PresetFolder> subFolders;
-    };
-
     /** The preset tree under the root, as the preset menu shows it and as
-        previous/next step through it. Folder links are followed, but every
-        real folder is entered once only, at the first path that reaches it
-        (so a link back up the tree leads nowhere). Names that are not valid
-        UTF-8 are left out: no path the plug-in can build opens them. Paths
-        are the ones under the root, through any links. Any thread. */
-    PresetFolder listPresetTree() const;
+        previous/next step through it (see PresetTreeWalker). Any thread. */
+    PresetTreeWalker::Folder listPresetTree() const;
 
     /** Step through every preset file of the tree (sorted by path, hidden
         files and folders skipped) and load the one stepped to. */
@@ -111,13 +98,8 @@ public:
     std::function<void (const juce::String& title, const juce::String& message)> showWarning;
 
 private:
-    /** The files previous and next step through, sorted. */
-    juce::Array<juce::File> listAllPresetFiles() const;
     bool stepToPreset (int step);
-    /** loadPreset, with the listing of all preset files when the caller has
-        just made it (null: made here). */
-    bool loadListedPreset (const juce::File& file, const juce::Array<juce::File>* allPresetFiles);
-    void takeAsCurrentIfListed (const juce::File& file, const juce::Array<juce::File>& allPresetFiles);
+    void takeAsCurrentIfListed (const juce::File& file);
     bool writeLiveState (const juce::File& file);
     juce::ValueTree makeStateToApply (const juce::XmlElement& preset) const;
     void replaceLiveState (const juce::ValueTree& newState);

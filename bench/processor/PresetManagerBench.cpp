@@ -2,6 +2,11 @@
 // message thread spends walking the preset folders and loading the file
 // stepped to. The library is 20 factory folders of 1,000 presets each, made
 // once under the benchmarks' HOME and removed at the end of the run.
+//
+// Then what a folder link to a large tree costs the message thread: a small
+// library whose "Linked" folder is a symbolic link to 50,000 empty folders (as
+// a link to a synced folder or a home directory brings), with a step, the
+// preset tree the menu is built from, and a state restore naming a preset.
 
 #include "processor/PresetManager.h"
 #include "processor/ProcessorCore.h"
@@ -12,6 +17,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -72,6 +79,106 @@ namespace
         state.counters["presets"] = folders * presetsPerFolder;
         root.getParentDirectory().deleteRecursively();
     }
+
+    constexpr int largeTreeTop = 250;
+    constexpr int largeTreeSub = 200;
+
+    const juce::String smallPreset ("<Tolvane><PARAM id=\"Release\" value=\"250.0\"/></Tolvane>");
+
+    /** The library with its link, made on first use and removed when the run ends. */
+    class LinkedLibrary
+    {
+    public:
+        LinkedLibrary()
+        {
+            const auto base = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-bench-linked");
+            base.deleteRecursively();
+            const auto tree = base.getChildFile ("large-tree");
+
+            for (int top = 0; top < largeTreeTop; ++top)
+                for (int sub = 0; sub < largeTreeSub; ++sub)
+                    ok = ok && tree.getChildFile ("t" + juce::String (top)).getChildFile ("s" + juce::String (sub)).createDirectory();
+
+            root = base.getChildFile ("Tolvane");
+
+            for (const auto* name : { "Factory/Bass/b1.brn", "Factory/Bass/b2.brn", "Factory/Keys/k1.brn", "User/u1.brn", "User/u2.brn" })
+                ok = ok && root.getChildFile (name).getParentDirectory().createDirectory() && root.getChildFile (name).replaceWithText (smallPreset);
+
+            ok = ok && tree.createSymbolicLink (root.getChildFile ("Linked"), true);
+        }
+
+        ~LinkedLibrary()
+        {
+            std::error_code error;
+            std::filesystem::remove_all (root.getParentDirectory().getFullPathName().toStdString(), error);
+        }
+
+        bool ok = true;
+        juce::File root;
+    };
+
+    const LinkedLibrary& linkedLibrary()
+    {
+        static const LinkedLibrary library;
+        return library;
+    }
+
+    /** Runs the body with a manager on the linked library, once warmed up. */
+    template <typename Body>
+    void withLinkedLibrary (benchmark::State& state, Body&& body)
+    {
+        const auto& library = linkedLibrary();
+
+        if (! library.ok)
+        {
+            state.SkipWithError ("could not make the linked library");
+            return;
+        }
+
+        VoduveroDAVE11AudioProcessor processor;
+        auto& core = *processor.getCore();
+        PresetManager presets (core.valueTreeHandler->apvts, &core.valueTreeHandler->undoManager, library.root);
+        presets.showWarning = [] (const juce::String&, const juce::String&) {};
+        presets.listPresetTree();
+
+        for (auto _ : state)
+            body (presets, library.root);
+    }
+
+    void StepWithLinkToLargeTree (benchmark::State& state)
+    {
+        withLinkedLibrary (state, [&] (PresetManager& presets, const juce::File&)
+        {
+            if (! presets.loadNextPreset())
+                state.SkipWithError ("a step was refused");
+        });
+    }
+
+    void PresetTreeWithLinkToLargeTree (benchmark::State& state)
+    {
+        withLinkedLibrary (state, [] (PresetManager& presets, const juce::File&)
+        {
+            benchmark::DoNotOptimize (presets.listPresetTree());
+        });
+    }
+
+    void RestoreWithLinkToLargeTree (benchmark::State& state)
+    {
+        // Alternates between two presets, so that each restore changes the current one.
+        int restores = 0;
+
+        withLinkedLibrary (state, [&] (PresetManager& presets, const juce::File& root)
+        {
+            const auto file = root.getChildFile (++restores % 2 == 0 ? "User/u1.brn" : "User/u2.brn");
+            presets.setLastPresetPath (file);
+
+            if (presets.getCurrentPresetPath() != file)
+                state.SkipWithError ("the restored preset was not taken");
+        });
+    }
 } // namespace
 
 BENCHMARK (StepToNextPreset)->Unit (benchmark::kMillisecond);
+BENCHMARK (StepWithLinkToLargeTree)->Unit (benchmark::kMillisecond);
+BENCHMARK (PresetTreeWithLinkToLargeTree)->Unit (benchmark::kMillisecond);
+BENCHMARK (RestoreWithLinkToLargeTree)->Unit (benchmark::kMillisecond);

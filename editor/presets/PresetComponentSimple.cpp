@@ -261,7 +261,7 @@ void PresetComponentSimple::refreshPresetMenu()
     needsRefresh = true;
 }
 
-juce::PopupMenu PresetComponentSimple::addPresetItems (const PresetManager::PresetFolder& folder)
+juce::PopupMenu PresetComponentSimple::addPresetItems (const PresetTreeWalker::Folder& folder)
 {
     juce::PopupMenu menu;
     const auto current = presetManager.getCurrentPresetPath();

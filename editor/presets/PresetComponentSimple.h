@@ -80,7 +80,7 @@ public:
     /** The preset files of a folder of the manager's preset tree, then a
         sub-menu, titled with the folder's own name, for every sub-folder that
         holds a preset file at some depth. */
-    juce::PopupMenu addPresetItems (const PresetManager::PresetFolder& folder);
+    juce::PopupMenu addPresetItems (const PresetTreeWalker::Folder& folder);
 
     /** What "Add New" does with the file the save dialog returned; an empty
         file means the dialog was cancelled. Only the chosen file's name is

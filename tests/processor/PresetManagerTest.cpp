@@ -1,6 +1,7 @@
 #include "PresetFixture.h"
 #include "support/MessageLoop.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <limits>
@@ -11,6 +12,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#if JUCE_LINUX
+ #include <sys/inotify.h>
+ #include <unistd.h>
+#endif
 
 //==============================================================================
 TEST (PresetVersion, TextToNumber)
@@ -208,7 +214,7 @@ TEST_F (PresetTreeTest, NextAndPreviousStepThroughAllVisiblePresetsAndWrap)
     EXPECT_TRUE (warnings.empty());
 }
 
-TEST_F (PresetTreeTest, EveryRealFolderIsWalkedOnceWhicheverLinksLeadToIt)
+TEST_F (PresetTreeTest, LinksBackOntoTheirOwnPathAreNotFollowed)
 {
     // Inside the linked "User": a link back to its own folder by a path that
     // runs through the "User" link, and a link to the root.
@@ -308,6 +314,254 @@ TEST_F (PresetTreeTest, LastPresetPathIsTakenOnlyForAListedPresetFile)
         EXPECT_EQ (manager->getCurrentFolder(), row.taken ? row.file.getParentDirectory() : root);
     }
 }
+
+//==============================================================================
+// Links within the library and links to trees far larger than any library.
+class PresetLinkTest : public PresetFixture
+{
+protected:
+    void SetUp() override
+    {
+        PresetFixture::SetUp();
+
+        for (auto* name : { "User/u.brn", "Factory/Bass/b.brn" })
+            writeText (at (name), presetXml ({}));
+    }
+
+    juce::File at (const juce::String& relativePath) const { return root.getChildFile (relativePath); }
+
+    static void link (const juce::File& target, const juce::File& linkFile)
+    {
+        ASSERT_TRUE (linkFile.getParentDirectory().createDirectory());
+        ASSERT_TRUE (target.createSymbolicLink (linkFile, true));
+    }
+
+    /** Each folder of the tree that holds presets, as "path: names", the path relative to the root. */
+    template <typename Folder>
+    juce::StringArray describe (const Folder& node) const
+    {
+        juce::StringArray lines;
+        juce::StringArray names;
+
+        for (const auto& file : node.presetFiles)
+            names.add (file.getFileName());
+
+        if (! names.isEmpty())
+            lines.add (node.folder.getRelativePathFrom (root) + ": " + names.joinIntoString (" "));
+
+        for (const auto& subFolder : node.subFolders)
+            lines.addArray (describe (subFolder));
+
+        return lines;
+    }
+
+    /** Folders the walk entered (every one is a node of the tree) and the deepest level reached. */
+    template <typename Folder>
+    static void countFolders (const Folder& node, int depth, int& folders, int& deepest)
+    {
+        ++folders;
+        deepest = std::max (deepest, depth);
+
+        for (const auto& subFolder : node.subFolders)
+            countFolders (subFolder, depth + 1, folders, deepest);
+    }
+
+    template <typename Folder>
+    static int countPresets (const Folder& node)
+    {
+        auto presets = node.presetFiles.size();
+
+        for (const auto& subFolder : node.subFolders)
+            presets += countPresets (subFolder);
+
+        return presets;
+    }
+
+    /** The presets that next steps through from no current preset, once round. */
+    juce::Array<juce::File> stepThroughAll()
+    {
+        juce::Array<juce::File> visited;
+
+        while (manager->loadNextPreset() && ! visited.contains (manager->getCurrentPresetPath()))
+            visited.add (manager->getCurrentPresetPath());
+
+        return visited;
+    }
+
+    bool takenOnRestore (const juce::File& file)
+    {
+        EXPECT_TRUE (manager->initializePreset());
+        manager->setLastPresetPath (file);
+        return manager->getCurrentPresetPath() == file;
+    }
+};
+
+TEST_F (PresetLinkTest, ALinkAndTheFolderItLeadsToAreEachListedUnderTheirOwnPath)
+{
+    const struct
+    {
+        const char* link;
+        const char* target;
+        const char* preset;
+        juce::StringArray tree;
+    } rows[] = {
+        // The link sorts before its target.
+        { "Favourites", "User", "u.brn", { "Factory/Bass: b.brn", "Favourites: u.brn", "User: u.brn" } },
+        // The link sorts after its target, and leads into a deeper folder.
+        { "_Favs", "Factory/Bass", "b.brn", { "Factory/Bass: b.brn", "User: u.brn", "_Favs: b.brn" } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.link);
+        link (at (row.target), at (row.link));
+        makeManager();
+
+        EXPECT_EQ (describe (manager->listPresetTree()), row.tree);
+
+        const auto throughTarget = at (row.target).getChildFile (row.preset);
+        const auto throughLink = at (row.link).getChildFile (row.preset);
+        const auto visited = stepThroughAll();
+        EXPECT_EQ (visited.size(), 3);
+        EXPECT_TRUE (visited.contains (throughTarget));
+        EXPECT_TRUE (visited.contains (throughLink));
+
+        // A project comes back with the current preset under the path it was saved with.
+        for (const auto& file : { throughTarget, throughLink })
+        {
+            EXPECT_TRUE (takenOnRestore (file)) << file.getFullPathName();
+            EXPECT_EQ (manager->getCurrentFolder(), file.getParentDirectory());
+        }
+
+        ASSERT_TRUE (at (row.link).deleteFile());
+    }
+
+    EXPECT_TRUE (warnings.empty());
+}
+
+TEST_F (PresetLinkTest, WalksStopAtTheirBoundsWhateverALinkLeadsTo)
+{
+    constexpr auto maxFolders = PresetTreeWalker::maxFolders;
+    constexpr auto maxPresets = PresetTreeWalker::maxPresets;
+    const auto outside = base.getChildFile ("outside");
+
+    // More folders than the bound, two levels deep (as under a home directory).
+    const auto many = outside.getChildFile ("many");
+    constexpr int manyTop = 100;
+
+    for (int top = 0; top < manyTop; ++top)
+        for (int sub = 0; sub <= maxFolders / manyTop; ++sub)
+            ASSERT_TRUE (many.getChildFile (juce::String (top) + "/" + juce::String (sub)).createDirectory());
+
+    // Ten links at each level to the next level: ten million paths through eight real folders.
+    const auto web = outside.getChildFile ("web");
+
+    for (int level = 0; level < 7; ++level)
+        for (int i = 0; i < 10; ++i)
+            link (web.getChildFile ("L" + juce::String (level + 1)), web.getChildFile ("L" + juce::String (level) + "/" + juce::String (i)));
+
+    ASSERT_TRUE (web.getChildFile ("L7").createDirectory());
+
+    // A thousand presets seen through a hundred and one links.
+    const auto pack = outside.getChildFile ("pack");
+
+    for (int i = 0; i < 1000; ++i)
+        writeText (pack.getChildFile ("p" + juce::String (i) + ".brn"), {});
+
+    const struct
+    {
+        const char* name;
+        juce::File target;
+        int linkCount;
+        int folders;
+        int presets;
+    } rows[] = {
+        { "a link to a large tree", many, 1, maxFolders, 2 },
+        { "links that multiply paths", web.getChildFile ("L0"), 1, maxFolders, 2 },
+        // Presets fill up while the hundred and first link waits to be read.
+        { "links that multiply presets", pack, 101, 5 + 101, maxPresets },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto links = at ("Linked");
+
+        for (int i = 0; i < row.linkCount; ++i)
+            link (row.target, links.getChildFile (juce::String (i)));
+
+        makeManager();
+        const auto tree = manager->listPresetTree();
+        int folders = 0, deepest = 0;
+        countFolders (tree, 0, folders, deepest);
+        EXPECT_EQ (folders, row.folders);
+        EXPECT_LE (deepest, PresetTreeWalker::maxDepth);
+        EXPECT_EQ (countPresets (tree), row.presets);
+
+        // The library itself, nearer the root, is still listed.
+        const auto lines = describe (tree);
+        EXPECT_TRUE (lines.contains ("User: u.brn"));
+        EXPECT_TRUE (lines.contains ("Factory/Bass: b.brn"));
+
+        ASSERT_TRUE (links.deleteRecursively());
+    }
+}
+
+TEST_F (PresetLinkTest, ADeepChainOfFoldersIsWalkedToTheDepthBoundOnly)
+{
+    // A thousand nested folders, a preset in each; a pack of a few kilobytes can hold it.
+    constexpr auto maxDepth = PresetTreeWalker::maxDepth;
+    std::vector<juce::File> presets;
+    auto folder = at ("Chain");
+
+    for (int depth = 1; depth <= 1000; ++depth, folder = folder.getChildFile ("a"))
+    {
+        ASSERT_TRUE (folder.createDirectory());
+        presets.push_back (folder.getChildFile ("p.brn"));
+        writeText (presets.back(), presetXml ({}));
+    }
+
+    makeManager();
+    const auto tree = manager->listPresetTree();
+    int folders = 0, deepest = 0;
+    countFolders (tree, 0, folders, deepest);
+
+    // The root, Factory, Factory/Bass, User, and the chain down to the bound.
+    EXPECT_EQ (folders, 4 + maxDepth);
+    EXPECT_EQ (deepest, maxDepth);
+    EXPECT_EQ (countPresets (tree), 2 + maxDepth);
+
+    // A restore says what the walk says.
+    EXPECT_TRUE (takenOnRestore (presets[maxDepth - 1]));
+    EXPECT_FALSE (takenOnRestore (presets[maxDepth]));
+    EXPECT_FALSE (takenOnRestore (presets.back()));
+}
+
+#if JUCE_LINUX
+TEST_F (PresetLinkTest, ARestoreOpensNoFolderButThePresetsOwn)
+{
+    writeText (at ("Factory/Keys/k.brn"), presetXml ({}));
+    link (at ("User"), at ("Favourites"));
+    makeManager();
+
+    // Reading a folder opens it; checking a path does not. A watch on a folder
+    // also reports its entries opened, so the preset's own folder (which the
+    // restore lists as the current folder) and its parent are not watched.
+    const auto watcher = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (watcher, 0);
+
+    for (const auto* folder : { "", "User", "Factory/Keys" })
+        EXPECT_GE (inotify_add_watch (watcher, at (folder).getFullPathName().toRawUTF8(), IN_OPEN), 0);
+
+    const auto file = at ("Factory/Bass/b.brn");
+    manager->setLastPresetPath (file);
+    EXPECT_EQ (manager->getCurrentPresetPath(), file);
+
+    alignas (inotify_event) char events[4096];
+    EXPECT_EQ (read (watcher, events, sizeof (events)), -1) << "a folder was opened";
+    close (watcher);
+}
+#endif
 
 //==============================================================================
 TEST_F (PresetFixture, SavedFileIsExactlyWhatJuceWritesForTheStateAndReadsBack)

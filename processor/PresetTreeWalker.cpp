@@ -1,0 +1,229 @@
+#include "PresetTreeWalker.h"
+
+#include "PresetValues.h"
+
+#include <deque>
+#include <filesystem>
+#include <optional>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
+namespace
+{
+    std::filesystem::path fileSystemPath (const juce::File& file)
+    {
+        return std::filesystem::u8path (file.getFullPathName().toStdString());
+    }
+
+    /** Which real folder a path leads to, through any links. */
+    struct FolderId
+    {
+        std::uintmax_t device = 0, inode = 0;
+        std::filesystem::path resolved;
+
+        bool operator== (const FolderId& other) const
+        {
+            return device == other.device && inode == other.inode && resolved == other.resolved;
+        }
+    };
+
+    /** Nothing when the path leads to no folder. Device and inode cost one
+        call whatever the depth; resolving the path instead reads every
+        component again for each folder, which a deep walk pays many times. */
+    std::optional<FolderId> folderIdOf (const juce::File& folder)
+    {
+       #if JUCE_WINDOWS
+        // No inode there; the fully resolved path tells folders apart, at a
+        // cost per folder that the depth bound keeps small.
+        std::error_code error;
+        auto resolved = std::filesystem::canonical (fileSystemPath (folder), error);
+
+        if (error || ! std::filesystem::is_directory (resolved, error))
+            return {};
+
+        return FolderId { 0, 0, std::move (resolved) };
+       #else
+        struct stat info;
+
+        if (::stat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
+            return {};
+
+        return FolderId { (std::uintmax_t) info.st_dev, (std::uintmax_t) info.st_ino, {} };
+       #endif
+    }
+
+    /** The folders on one path from the root: each walked folder's own entry,
+        linked to its parent's. */
+    struct PathEntry
+    {
+        FolderId id;
+        int parent;
+    };
+
+    bool isOnPath (const FolderId& id, const std::vector<PathEntry>& entries, int last)
+    {
+        for (auto i = last; i >= 0; i = entries[(size_t) i].parent)
+            if (entries[(size_t) i].id == id)
+                return true;
+
+        return false;
+    }
+
+    void addVisiblePresetFiles (const PresetTreeWalker::Folder& node, juce::Array<juce::File>& files)
+    {
+        for (const auto& file : node.presetFiles)
+            if (! file.isHidden())
+                files.add (file);
+
+        for (const auto& subFolder : node.subFolders)
+            if (! subFolder.folder.isHidden())
+                addVisiblePresetFiles (subFolder, files);
+    }
+} // namespace
+
+//==============================================================================
+PresetTreeWalker::PresetTreeWalker (const juce::File& rootFolder)
+    : root (rootFolder)
+{
+}
+
+PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder)
+{
+    Entries entries;
+    const auto wildcard = "*." + presetFileExtension;
+    const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    const auto prefix = juce::File::addTrailingSeparator (folder.getFullPathName());
+    std::error_code error;
+
+    for (std::filesystem::directory_iterator it (fileSystemPath (folder), error), end; ! error && it != end; it.increment (error))
+    {
+        const auto name = it->path().filename().u8string();
+
+        // A juce::String cannot hold such a name, so no juce::File made
+        // from it would open the file.
+        if (! juce::CharPointer_UTF8::isValidString (name.c_str(), (int) name.size()))
+            continue;
+
+        // Joined as text: File::getChildFile would read a name starting
+        // with "~" as someone's home folder.
+        const juce::String childName (juce::CharPointer_UTF8 (name.c_str()));
+        const juce::File child (prefix + childName);
+        std::error_code typeError;
+
+        if (it->is_directory (typeError))
+            entries.subFolders.add (child);
+        else if (childName.matchesWildcard (wildcard, ignoreCase))
+            entries.presetFiles.add (child);
+    }
+
+    sortPresetPaths (entries.presetFiles);
+    sortPresetPaths (entries.subFolders);
+    return entries;
+}
+
+PresetTreeWalker::Folder PresetTreeWalker::listTree()
+{
+    Folder tree { root, {}, {} };
+    foldersEntered = 0;
+    presetsListed = 0;
+
+    const auto rootId = folderIdOf (root);
+
+    if (! rootId)
+        return tree;
+
+    struct Pending
+    {
+        Folder* node;
+        int depth;
+        int pathEntry;
+    };
+
+    std::vector<PathEntry> pathEntries { { *rootId, -1 } };
+    std::deque<Pending> pending { { &tree, 0, 0 } };
+
+    while (! pending.empty() && presetsListed < maxPresets)
+    {
+        const auto next = pending.front();
+        pending.pop_front();
+        ++foldersEntered;
+
+        auto entries = readFolder (next.node->folder);
+        entries.presetFiles.removeRange (maxPresets - presetsListed, entries.presetFiles.size());
+        presetsListed += entries.presetFiles.size();
+        next.node->presetFiles = std::move (entries.presetFiles);
+
+        if (next.depth == maxDepth)
+            continue;
+
+        // The pending nodes point into this vector: it must not grow past
+        // what is reserved here, and nothing adds to it later.
+        auto& subFolders = next.node->subFolders;
+        subFolders.reserve ((size_t) entries.subFolders.size());
+
+        for (const auto& subFolder : entries.subFolders)
+        {
+            if ((int) pathEntries.size() == maxFolders)
+                break;
+
+            const auto id = folderIdOf (subFolder);
+
+            if (! id || isOnPath (*id, pathEntries, next.pathEntry))
+                continue;
+
+            pathEntries.push_back ({ *id, next.pathEntry });
+            subFolders.push_back ({ subFolder, {}, {} });
+            pending.push_back ({ &subFolders.back(), next.depth + 1, (int) pathEntries.size() - 1 });
+        }
+    }
+
+    return tree;
+}
+
+juce::Array<juce::File> PresetTreeWalker::listPresetFiles()
+{
+    juce::Array<juce::File> files;
+    addVisiblePresetFiles (listTree(), files);
+    sortPresetPaths (files);
+    return files;
+}
+
+bool PresetTreeWalker::isListedPresetFile (const juce::File& file) const
+{
+    const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+
+    if (! file.isAChildOf (root) || file.isHidden() || ! file.getFileName().matchesWildcard ("*." + presetFileExtension, ignoreCase))
+        return false;
+
+    juce::Array<juce::File> folders;
+
+    for (auto folder = file.getParentDirectory(); folder != root; folder = folder.getParentDirectory())
+    {
+        if (folders.size() == maxDepth)
+            return false;
+
+        folders.insert (0, folder);
+    }
+
+    const auto rootId = folderIdOf (root);
+
+    if (! rootId)
+        return false;
+
+    std::vector<PathEntry> pathEntries { { *rootId, -1 } };
+
+    for (const auto& folder : folders)
+    {
+        const auto id = folderIdOf (folder);
+
+        if (folder.isHidden() || ! id || isOnPath (*id, pathEntries, (int) pathEntries.size() - 1))
+            return false;
+
+        pathEntries.push_back ({ *id, (int) pathEntries.size() - 1 });
+    }
+
+    std::error_code error;
+    return ! std::filesystem::is_directory (fileSystemPath (file), error);
+}
