@@ -143,6 +143,12 @@ namespace
 
         for (auto _ : state)
             body (presets, library.root);
+
+        // How much of the linked tree each walk takes in.
+        PresetTreeWalker walker (library.root);
+        walker.listTree();
+        state.counters["folders"] = walker.getFoldersEntered();
+        state.counters["presets"] = walker.getPresetsListed();
     }
 
     void StepWithLinkToLargeTree (benchmark::State& state)

@@ -242,6 +242,33 @@ TEST_F (StateBlobTest, APresetPathWithControlCharactersComesBack)
     folder.deleteRecursively();
 }
 
+TEST_F (StateBlobTest, APresetInAFolderThatALinkAlsoLeadsToComesBackUnderItsSavedPath)
+{
+    // The link sorts before the folder it leads to.
+    const auto folder = presetRootFolder().getChildFile ("Linked Target");
+    const auto link = presetRootFolder().getChildFile ("A Link");
+    const auto file = folder.getChildFile ("Saved.brn");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<Tolvane/>"));
+    ASSERT_TRUE (folder.createSymbolicLink (link, true));
+
+    for (const auto& saved : { file, link.getChildFile ("Saved.brn") })
+    {
+        SCOPED_TRACE (saved.getFullPathName());
+        ASSERT_TRUE (core().presetManager->loadPreset (saved));
+
+        juce::MemoryBlock blob;
+        processor->getStateInformation (blob);
+        VoduveroDAVE11AudioProcessor restored;
+        restored.setStateInformation (blob.getData(), (int) blob.getSize());
+
+        EXPECT_EQ (restored.getCore()->presetManager->getCurrentPresetPath(), saved);
+    }
+
+    link.deleteFile();
+    folder.deleteRecursively();
+}
+
 TEST_F (StateBlobTest, BlobsFullOfUnknownAttributeNamesLoadOneAfterAnother)
 {
     // A host hands every project's blob to the same process: with JUCE's own

@@ -178,6 +178,46 @@ TEST_F (PresetBarFixture, MenuAndStepsFollowFolderLinksButNeverBackUpTheTree)
     }
 }
 
+TEST_F (PresetBarFixture, MenuAndStepsShowALinkAndTheFolderItLeadsToEachUnderItsOwnName)
+{
+    layOutTree();
+
+    // "Favourites" sorts before the folder it leads to.
+    ASSERT_TRUE (root.getChildFile ("User").createSymbolicLink (root.getChildFile ("Favourites"), true));
+    makeManager();
+    ASSERT_TRUE (manager->loadPreset (root.getChildFile ("User/U.brn")));
+    auto& presets = makeBar();
+
+    // Only the path the current preset was loaded by is marked.
+    EXPECT_EQ (describe (presets.getPresetMenu(), false),
+               "Add New [add new]\n"
+               "Overwrite [overwrite]\n"
+               "Reveal Folder [reveal]\n"
+               "Initialize [initialize]\n"
+               "---\n"
+               ".Hidden\n"
+               "A\n"
+               "Factory [factory] >\n"
+               "  B\n"
+               "  Deep [factory] >\n"
+               "    C\n"
+               "Favourites [factory] >\n"
+               "  U\n"
+               "User [user ticked] >\n"
+               "  U [current]\n");
+
+    ASSERT_TRUE (manager->initializePreset());
+
+    for (const auto* folder : { ".", "Factory", "Factory/Deep", "Favourites", "User", "." })
+    {
+        SCOPED_TRACE (folder);
+        ASSERT_TRUE (testing_support::clickAndWait (presets.getNextButton()));
+        testing_support::pumpMessages (20);
+        tick();
+        EXPECT_EQ (shownFolder(), folder);
+    }
+}
+
 TEST_F (PresetBarFixture, NameButtonRebuildsTheMenuFromTheDiskAndOpensIt)
 {
     makeManager();
