@@ -224,6 +224,8 @@ bool PresetTreeWalker::isListedPresetFile (const juce::File& file) const
         pathEntries.push_back ({ *id, (int) pathEntries.size() - 1 });
     }
 
+    // Any entry but a folder, as readFolder lists it: a dangling link too.
     std::error_code error;
-    return ! std::filesystem::is_directory (fileSystemPath (file), error);
+    const auto path = fileSystemPath (file);
+    return std::filesystem::exists (std::filesystem::symlink_status (path, error)) && ! std::filesystem::is_directory (path, error);
 }

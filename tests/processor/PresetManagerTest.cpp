@@ -336,23 +336,23 @@ protected:
         ASSERT_TRUE (target.createSymbolicLink (linkFile, true));
     }
 
-    /** Each folder of the tree that holds presets, as "path: names", the path relative to the root. */
+    /** Each folder of the tree that holds presets, as a line "path: names", the path relative to the root. */
     template <typename Folder>
-    juce::StringArray describe (const Folder& node) const
+    juce::String describe (const Folder& node) const
     {
-        juce::StringArray lines;
+        juce::String text;
         juce::StringArray names;
 
         for (const auto& file : node.presetFiles)
             names.add (file.getFileName());
 
         if (! names.isEmpty())
-            lines.add (node.folder.getRelativePathFrom (root) + ": " + names.joinIntoString (" "));
+            text << node.folder.getRelativePathFrom (root) << ": " << names.joinIntoString (" ") << "\n";
 
         for (const auto& subFolder : node.subFolders)
-            lines.addArray (describe (subFolder));
+            text << describe (subFolder);
 
-        return lines;
+        return text;
     }
 
     /** Folders the walk entered (every one is a node of the tree) and the deepest level reached. */
@@ -403,12 +403,12 @@ TEST_F (PresetLinkTest, ALinkAndTheFolderItLeadsToAreEachListedUnderTheirOwnPath
         const char* link;
         const char* target;
         const char* preset;
-        juce::StringArray tree;
+        const char* tree;
     } rows[] = {
         // The link sorts before its target.
-        { "Favourites", "User", "u.brn", { "Factory/Bass: b.brn", "Favourites: u.brn", "User: u.brn" } },
+        { "Favourites", "User", "u.brn", "Factory/Bass: b.brn\nFavourites: u.brn\nUser: u.brn\n" },
         // The link sorts after its target, and leads into a deeper folder.
-        { "_Favs", "Factory/Bass", "b.brn", { "Factory/Bass: b.brn", "User: u.brn", "_Favs: b.brn" } },
+        { "_Favs", "Factory/Bass", "b.brn", "Factory/Bass: b.brn\nUser: u.brn\n_Favs: b.brn\n" },
     };
 
     for (const auto& row : rows)
@@ -499,9 +499,9 @@ TEST_F (PresetLinkTest, WalksStopAtTheirBoundsWhateverALinkLeadsTo)
         EXPECT_EQ (countPresets (tree), row.presets);
 
         // The library itself, nearer the root, is still listed.
-        const auto lines = describe (tree);
-        EXPECT_TRUE (lines.contains ("User: u.brn"));
-        EXPECT_TRUE (lines.contains ("Factory/Bass: b.brn"));
+        const auto lines = "\n" + describe (tree);
+        EXPECT_TRUE (lines.contains ("\nUser: u.brn\n")) << lines.substring (0, 200);
+        EXPECT_TRUE (lines.contains ("\nFactory/Bass: b.brn\n")) << lines.substring (0, 200);
 
         ASSERT_TRUE (links.deleteRecursively());
     }

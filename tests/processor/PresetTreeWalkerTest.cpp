@@ -1,0 +1,124 @@
+#include "processor/PresetTreeWalker.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+//==============================================================================
+// A library with links within it, out of it and back, hidden entries and a
+// chain past the depth bound.
+class PresetTreeWalkerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                   .getChildFile ("walker-tests")
+                   .getNonexistentChildFile ("run", {}, false);
+        root = base.getChildFile ("Tolvane");
+        const auto outside = base.getChildFile ("outside");
+
+        for (const auto& file : { at ("User/u.brn"), at ("User/.h.brn"), at ("User/Sub/s.brn"), at ("Factory/b.brn"),
+                                  at (".secret/h.brn"), outside.getChildFile ("o.brn") })
+            write (file);
+
+        auto chain = at ("Chain");
+
+        for (int depth = 1; depth <= PresetTreeWalker::maxDepth + 2; ++depth, chain = chain.getChildFile ("a"))
+            write (chain.getChildFile ("p.brn"));
+
+        link (at ("User"), at ("Favourites"));
+        link (root, at ("Factory/Up"));             // back to the root: a cycle
+        link (at ("User"), at ("User/Sub/Loop"));   // back to its own parent: a cycle
+        link (outside, at ("Out"));
+        link (at ("User"), outside.getChildFile ("Back")); // out, then into the library again
+        link (root, outside.getChildFile ("Root"));        // out, then back to the root: a cycle
+    }
+
+    void TearDown() override { base.deleteRecursively(); }
+
+    juce::File at (const juce::String& relativePath) const { return root.getChildFile (relativePath); }
+
+    static void write (const juce::File& file)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("<Tolvane/>"));
+    }
+
+    static void link (const juce::File& target, const juce::File& linkFile)
+    {
+        ASSERT_TRUE (target.createSymbolicLink (linkFile, true));
+    }
+
+    juce::File base, root;
+};
+
+TEST_F (PresetTreeWalkerTest, APresetsOwnPathTellsWhatTheListingWouldSay)
+{
+    const auto deepest = "Chain" + juce::String::repeatedString ("/a", PresetTreeWalker::maxDepth - 1) + "/p.brn";
+    const auto tooDeep = "Chain" + juce::String::repeatedString ("/a", PresetTreeWalker::maxDepth) + "/p.brn";
+
+    const struct
+    {
+        juce::String path;
+        bool listed;
+    } rows[] = {
+        { "User/u.brn", true },
+        { "Favourites/u.brn", true },
+        { "User/Sub/s.brn", true },
+        { "Favourites/Sub/s.brn", true },
+        { "Out/o.brn", true },
+        { "Out/Back/u.brn", true },
+        { deepest, true },
+        { tooDeep, false },
+        { "Factory/Up/User/u.brn", false },
+        { "User/Sub/Loop/u.brn", false },
+        { "Favourites/Sub/Loop/u.brn", false },
+        { "Out/Root/User/u.brn", false },
+        { "User/.h.brn", false },
+        { ".secret/h.brn", false },
+        { "User/missing.brn", false },
+        { "User", false },
+    };
+
+    PresetTreeWalker walker (root);
+    const auto listed = walker.listPresetFiles();
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.path);
+        EXPECT_EQ (listed.contains (at (row.path)), row.listed);
+        EXPECT_EQ (walker.isListedPresetFile (at (row.path)), row.listed);
+    }
+
+    EXPECT_FALSE (walker.isListedPresetFile (base.getChildFile ("outside/o.brn")));
+}
+
+TEST_F (PresetTreeWalkerTest, ReportsTheFoldersItEnteredAndThePresetsItListed)
+{
+    PresetTreeWalker walker (root);
+    const auto tree = walker.listTree();
+    int folders = 0, presets = 0;
+
+    std::function<void (const PresetTreeWalker::Folder&)> count = [&] (const PresetTreeWalker::Folder& node)
+    {
+        ++folders;
+        presets += node.presetFiles.size();
+
+        for (const auto& subFolder : node.subFolders)
+            count (subFolder);
+    };
+
+    count (tree);
+
+    // Root; Chain and 15 more levels; .secret; Factory; Favourites, its Sub;
+    // Out, Out/Back, Out/Back/Sub; User, its Sub.
+    EXPECT_EQ (folders, 1 + PresetTreeWalker::maxDepth + 1 + 1 + 2 + 3 + 2);
+    EXPECT_EQ (walker.getFoldersEntered(), folders);
+    EXPECT_EQ (walker.getPresetsListed(), presets);
+    EXPECT_EQ (presets, PresetTreeWalker::maxDepth + 1 + 1 + 3 + 4 + 3);
+
+    // Each walk counts afresh.
+    walker.listTree();
+    EXPECT_EQ (walker.getFoldersEntered(), folders);
+}
