@@ -92,14 +92,32 @@ PresetTreeWalker::PresetTreeWalker (const juce::File& rootFolder)
 PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder)
 {
     Entries entries;
-    const auto wildcard = "*." + presetFileExtension;
+    const auto extension = ("." + presetFileExtension).toStdString();
     const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
     const auto prefix = juce::File::addTrailingSeparator (folder.getFullPathName());
     std::error_code error;
 
+    // A link may lead into folders of thousands of other files: names are
+    // told apart as bytes, and only the ones kept become juce objects.
+    const auto hasExtension = [&] (const std::string& name)
+    {
+        if (name.size() < extension.size())
+            return false;
+
+        return std::equal (extension.begin(), extension.end(), name.end() - (std::ptrdiff_t) extension.size(), [ignoreCase] (char a, char b)
+        {
+            return a == b || (ignoreCase && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) a) == juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) (unsigned char) b));
+        });
+    };
+
     for (std::filesystem::directory_iterator it (fileSystemPath (folder), error), end; ! error && it != end; it.increment (error))
     {
+        std::error_code typeError;
+        const auto isFolder = it->is_directory (typeError);
         const auto name = it->path().filename().u8string();
+
+        if (! isFolder && ! hasExtension (name))
+            continue;
 
         // A juce::String cannot hold such a name, so no juce::File made
         // from it would open the file.
@@ -108,14 +126,8 @@ PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder
 
         // Joined as text: File::getChildFile would read a name starting
         // with "~" as someone's home folder.
-        const juce::String childName (juce::CharPointer_UTF8 (name.c_str()));
-        const juce::File child (prefix + childName);
-        std::error_code typeError;
-
-        if (it->is_directory (typeError))
-            entries.subFolders.add (child);
-        else if (childName.matchesWildcard (wildcard, ignoreCase))
-            entries.presetFiles.add (child);
+        const juce::File child (prefix + juce::String (juce::CharPointer_UTF8 (name.c_str())));
+        (isFolder ? entries.subFolders : entries.presetFiles).add (child);
     }
 
     sortPresetPaths (entries.presetFiles);

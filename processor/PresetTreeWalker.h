@@ -36,14 +36,16 @@ public:
 
     //==============================================================================
     // A real library is hundreds of folders and tens of thousands of presets a
-    // few levels deep; these are far beyond it. They keep a walk into any tree
-    // a link can reach to a few thousand folder reads, and cut a chain of
-    // folders nested hundreds deep, which a small preset pack can hold.
+    // few levels deep; these are well beyond it. They keep a walk into any
+    // tree a link can reach (a folder read costs tens of microseconds, most of
+    // it in the kernel, more in folders of thousands of files) to a fraction
+    // of a second, and cut a chain of folders nested hundreds deep, which a
+    // preset pack of a few kilobytes can hold.
 
     /** Folder levels below the root that are walked; presets in the deepest are listed. */
     static constexpr int maxDepth = 16;
     /** Folders entered in one walk, the root included. */
-    static constexpr int maxFolders = 5000;
+    static constexpr int maxFolders = 2000;
     /** Preset files listed in one walk, hidden ones included. */
     static constexpr int maxPresets = 100000;
 
