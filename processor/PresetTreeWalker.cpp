@@ -89,7 +89,7 @@ PresetTreeWalker::PresetTreeWalker (const juce::File& rootFolder)
 {
 }
 
-PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder)
+PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder, bool withSubFolders)
 {
     Entries entries;
     const auto extension = ("." + presetFileExtension).toStdString();
@@ -112,11 +112,16 @@ PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder
 
     for (std::filesystem::directory_iterator it (fileSystemPath (folder), error), end; ! error && it != end; it.increment (error))
     {
-        std::error_code typeError;
-        const auto isFolder = it->is_directory (typeError);
         const auto name = it->path().filename().u8string();
 
-        if (! isFolder && ! hasExtension (name))
+        // Telling a folder from a file can take a call per entry (for links).
+        if (! withSubFolders && ! hasExtension (name))
+            continue;
+
+        std::error_code typeError;
+        const auto isFolder = it->is_directory (typeError);
+
+        if (isFolder ? ! withSubFolders : ! hasExtension (name))
             continue;
 
         // A juce::String cannot hold such a name, so no juce::File made
@@ -162,13 +167,12 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
         pending.pop_front();
         ++foldersEntered;
 
-        auto entries = readFolder (next.node->folder);
+        // Where no sub-folder can be entered any more, only the presets are read.
+        const auto canEnterMore = next.depth < maxDepth && (int) pathEntries.size() < maxFolders;
+        auto entries = readFolder (next.node->folder, canEnterMore);
         entries.presetFiles.removeRange (maxPresets - presetsListed, entries.presetFiles.size());
         presetsListed += entries.presetFiles.size();
         next.node->presetFiles = std::move (entries.presetFiles);
-
-        if (next.depth == maxDepth)
-            continue;
 
         // The pending nodes point into this vector: it must not grow past
         // what is reserved here, and nothing adds to it later.

@@ -73,7 +73,9 @@ public:
     int getFoldersEntered() const noexcept { return foldersEntered; }
     int getPresetsListed() const noexcept { return presetsListed; }
 
-    static Entries readFolder (const juce::File& folder);
+    /** withSubFolders false: the preset files only, without the calls it
+        takes to tell which other entries are folders. */
+    static Entries readFolder (const juce::File& folder, bool withSubFolders = true);
 
 private:
     juce::File root;
