@@ -2,6 +2,8 @@
 
 #include "PresetValues.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <optional>
