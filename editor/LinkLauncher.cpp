@@ -1,10 +1,12 @@
 #include "LinkLauncher.h"
 
 #if JUCE_LINUX
+ #include <dirent.h>
  #include <spawn.h>
  #include <sys/wait.h>
 
  #include <algorithm>
+ #include <cstdlib>
  #include <string>
  #include <vector>
 
@@ -27,6 +29,46 @@ namespace
                               startedOpeners.end());
     }
 
+    /** Closes every descriptor above the standard three in the opener. The host
+        leaves audio devices, sockets and files open without close-on-exec, and
+        the opener passes them on to the browser or file manager it starts,
+        which would hold them for its whole life. False when that cannot be
+        arranged. */
+    bool closeInheritedDescriptors (posix_spawn_file_actions_t& actions)
+    {
+   #if defined (__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        return posix_spawn_file_actions_addclosefrom_np (&actions, 3) == 0;
+   #else
+        // Without closefrom, the descriptors open now. One that another thread
+        // opens between this listing and the spawn stays open in the opener.
+        auto* folder = ::opendir ("/proc/self/fd");
+
+        if (folder == nullptr)
+            return false;
+
+        const auto listing = ::dirfd (folder);
+        auto arranged = true;
+
+        while (const auto* entry = ::readdir (folder))
+        {
+            char* end = nullptr;
+            const auto fd = std::strtol (entry->d_name, &end, 10);
+
+            if (end == entry->d_name || *end != 0 || fd <= 2 || fd == listing)
+                continue;
+
+            if (posix_spawn_file_actions_addclose (&actions, (int) fd) != 0)
+            {
+                arranged = false;
+                break;
+            }
+        }
+
+        ::closedir (folder);
+        return arranged;
+   #endif
+    }
+
     /** JUCE's own calls hand the text to "/bin/sh -c" wrapped only in double
         quotes, so "$(...)", backticks, "$$" and quotes in a folder name or a
         link would be read by the shell. xdg-open gets the text as its one
@@ -45,11 +87,16 @@ namespace
         posix_spawnattr_init (&attributes);
         posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSID);
 
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+
         pid_t pid = 0;
 
-        if (::posix_spawnp (&pid, program.c_str(), nullptr, &attributes, argv, environ) == 0)
+        if (closeInheritedDescriptors (actions)
+            && ::posix_spawnp (&pid, program.c_str(), &actions, &attributes, argv, environ) == 0)
             startedOpeners.push_back (pid);
 
+        posix_spawn_file_actions_destroy (&actions);
         posix_spawnattr_destroy (&attributes);
     }
 #endif

@@ -2,8 +2,10 @@
 
 #include "UntrustedXml.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -28,10 +30,18 @@ std::unique_ptr<juce::XmlElement> StateBlob::read (const void* data, int sizeInB
 
     const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
 
-    if (length <= 0 || length > sizeInBytes - 8)
+    if (length <= 0)
         return {};
 
-    auto xml = UntrustedXml::parse (bytes + 8, length);
+    // A host may pad or cut a blob's tail without mending the length: read the
+    // bytes that are there, up to the zero our writer puts after the text, as
+    // JUCE's own reader does. A text cut short is then refused as broken XML.
+    const auto* text = bytes + 8;
+    const auto available = std::min (length, sizeInBytes - 8);
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, (size_t) available));
+    const auto textBytes = zero != nullptr ? (int) (zero - text) : available;
+
+    auto xml = UntrustedXml::parse (text, textBytes);
 
     if (xml == nullptr || ! xml->hasTagName (rootType.toString()))
         return {};

@@ -15,9 +15,11 @@ public:
     static constexpr int maxBytes = 1 << 20;
 
     /** The XML of a blob in JUCE's binary form ("VC2!", a 32-bit little-endian
-        length, the text): nothing unless the size is 9 bytes to maxBytes, the
-        magic matches, the length is positive and within the data, the text
-        passes UntrustedXml's checks, and its root is "Tolvane". */
+        length, the text, a zero): nothing unless the size is 9 bytes to
+        maxBytes, the magic matches, the length is positive, the text passes
+        UntrustedXml's checks, and its root is "Tolvane". The text is the
+        length's bytes or those the blob holds, whichever are fewer, up to the
+        first zero byte. */
     static std::unique_ptr<juce::XmlElement> read (const void* data, int sizeInBytes);
 
     /** A state tree holding only what the parameter state knows: the root's

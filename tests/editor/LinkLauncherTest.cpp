@@ -4,8 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
+
+#if JUCE_LINUX
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
 
 using editor_testing::LinkRecorder;
 
@@ -36,9 +44,10 @@ TEST (LinkLauncher, InnermostRedirectCatchesLinksUntilItEnds)
 //==============================================================================
 #if JUCE_LINUX
 // The real launcher, with no redirect, against a stand-in "xdg-open" first on
-// PATH that writes its arguments one per line: no browser or file manager
-// starts, and the test sees exactly what the opener was given. The working
-// folder is the test's own, where a name run by a shell would create "X".
+// PATH that writes its arguments one per line, its process ID and the
+// descriptors it holds: no browser or file manager starts, and the test sees
+// exactly what the opener was given. The working folder is the test's own,
+// where a name run by a shell would create "X".
 class LinkLauncherOpener : public ::testing::Test
 {
 protected:
@@ -51,7 +60,13 @@ protected:
         log = folder.getChildFile ("opened");
 
         const auto opener = folder.getChildFile ("bin/xdg-open");
+        // The shell's own descriptors: those it inherited plus the one it reads
+        // this script through. They are listed from a subshell that alone
+        // redirects its output; a redirected command would have the shell
+        // itself open the file and keep a copy of its output for the while.
         ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\n"
+                                             "echo $$ > '" + log.getFullPathName() + ".pid'\n"
+                                             "( ls -l /proc/$$/fd ) > '" + log.getFullPathName() + ".fds'\n"
                                              "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" + log.getFullPathName() + ".part'\n"
                                              "mv '" + log.getFullPathName() + ".part' '" + log.getFullPathName() + "'\n",
                                              false, false, "\n"));
@@ -89,6 +104,28 @@ protected:
         lines.removeEmptyStrings (false); // the text ends in a line break
         log.deleteFile();
         return lines;
+    }
+
+    /** The process ID of the last opener run. */
+    pid_t lastOpenerId() const
+    {
+        return (pid_t) log.withFileExtension ("pid").loadFileAsString().getIntValue();
+    }
+
+    /** The descriptors the last opener run held, apart from the one its shell
+        reads the script through. */
+    std::set<int> lastOpenerDescriptors() const
+    {
+        juce::StringArray lines;
+        log.withFileExtension ("fds").readLines (lines);
+        std::set<int> descriptors;
+
+        // "lrwx------ 1 user user 64 Dec 14 02:20 3 -> /path"
+        for (const auto& line : lines)
+            if (line.contains (" -> ") && ! line.endsWith ("/bin/xdg-open"))
+                descriptors.insert (line.upToFirstOccurrenceOf (" -> ", false, false).fromLastOccurrenceOf (" ", false, false).getIntValue());
+
+        return descriptors;
     }
 
     juce::File folder;
@@ -129,5 +166,99 @@ TEST_F (LinkLauncherOpener, EachPathOrLinkReachesTheOpenerAsOneExactArgumentWith
     EXPECT_EQ (*arguments, juce::StringArray (link.toString (true))) << arguments->joinIntoString (" | ");
 
     EXPECT_FALSE (folder.getChildFile ("X").exists()) << "a name was run as a command";
+}
+
+TEST_F (LinkLauncherOpener, TheOpenerHoldsOnlyTheStandardDescriptors)
+{
+    // What a host leaves open for its own use: a file and a pipe, neither
+    // marked close-on-exec.
+    const auto heldFile = ::open (folder.getChildFile ("held").getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT, 0600);
+    int heldPipe[2] = { -1, -1 };
+    ASSERT_GE (heldFile, 0);
+    ASSERT_EQ (::pipe (heldPipe), 0);
+
+    LinkLauncher::reveal (folder);
+    const auto arguments = nextOpenerArguments();
+
+    ::close (heldFile);
+    ::close (heldPipe[0]);
+    ::close (heldPipe[1]);
+
+    ASSERT_TRUE (arguments.has_value()) << "the opener never ran";
+    const auto descriptors = lastOpenerDescriptors();
+    EXPECT_EQ (descriptors, (std::set<int> { 0, 1, 2 })) << log.withFileExtension ("fds").loadFileAsString();
+}
+
+namespace
+{
+    struct ProcessStatus
+    {
+        char state;
+        pid_t parent;
+    };
+
+    /** State and parent of a process from /proc; nothing once it is gone. */
+    std::optional<ProcessStatus> processStatus (pid_t pid)
+    {
+        std::ifstream file ("/proc/" + std::to_string (pid) + "/stat");
+        std::string text;
+        std::getline (file, text);
+
+        // "pid (name) state parent ...", where the name may hold blanks and ')'.
+        const auto nameEnd = text.rfind (')');
+
+        if (nameEnd == std::string::npos)
+            return {};
+
+        std::istringstream rest (text.substr (nameEnd + 1));
+        ProcessStatus status {};
+        rest >> status.state >> status.parent;
+
+        if (! rest)
+            return {};
+
+        return status;
+    }
+
+    bool isOurZombie (pid_t pid)
+    {
+        const auto status = processStatus (pid);
+        return status.has_value() && status->state == 'Z' && status->parent == ::getpid();
+    }
+} // namespace
+
+TEST_F (LinkLauncherOpener, FinishedOpenersAreReapedAtTheNextLaunch)
+{
+    // Waiting is only ever for an opener to end, never to reap it: the test
+    // leaves reaping to the launcher.
+    const auto waitUntilEnded = [] (pid_t pid)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+
+        while (processStatus (pid).has_value() && ! isOurZombie (pid))
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        return true;
+    };
+
+    std::vector<pid_t> openers;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        LinkLauncher::reveal (folder);
+        ASSERT_TRUE (nextOpenerArguments().has_value()) << "the opener never ran";
+        openers.push_back (lastOpenerId());
+        ASSERT_GT (openers.back(), 0);
+        ASSERT_TRUE (waitUntilEnded (openers.back())) << "opener " << openers.back() << " never ended";
+    }
+
+    // The last one is reaped at the launch after it.
+    const auto zombies = std::count_if (openers.begin(), openers.end(), isOurZombie);
+    EXPECT_LE (zombies, 1);
 }
 #endif

@@ -142,8 +142,9 @@ TEST_F (StateBlobTest, ForeignOrBrokenBlobsChangeNothing)
         { "wrong magic", wrongMagic },
         { "length 0", blobWithText (goodText, 0) },
         { "length negative", blobWithText (goodText, -5) },
-        { "length huge", blobWithText (goodText, 0x7fffffff) },
-        { "length past the data", blobWithText (goodText, (int) goodText.getNumBytesAsUTF8() + 2) },
+        // A length past the data reads what is there: a tail cut off leaves broken XML.
+        { "tail cut off", juce::MemoryBlock (good.getData(), good.getSize() - 10) },
+        { "tail cut off, length huge", blobWithText (goodText.dropLastCharacters (10), 0x7fffffff) },
         { "not XML", blobWithText ("this is not xml at all") },
         { "unclosed XML", blobWithText ("<Tolvane><PARAM id=\"Release\" value=\"20\"/>") },
         { "another root", blobWithText ("<Other><PARAM id=\"Release\" value=\"20\"/></Other>") },
@@ -169,6 +170,56 @@ TEST_F (StateBlobTest, ForeignOrBrokenBlobsChangeNothing)
         EXPECT_EQ (core().presetManager->uiBypassed, juce::StringArray ({ "Headroom" }));
         EXPECT_FALSE (core().stateRestored.load());
         EXPECT_EQ (core().valueTreeHandler->undoManager.canUndo(), undoBefore);
+    }
+}
+
+TEST_F (StateBlobTest, ALengthPastTheDataReadsTheTextThatIsThere)
+{
+    // A host may pad a blob or keep a length that no longer fits it.
+    setParameter (ParameterIDs::mode, 1.0f);
+    core().presetManager->uiBypassed = { "Ceiling" };
+    const auto live = values();
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    const auto savedLength = juce::ByteOrder::littleEndianInt (static_cast<const char*> (saved.getData()) + 4);
+    ASSERT_EQ ((size_t) savedLength, saved.getSize() - 9);
+
+    struct Row
+    {
+        const char* name;
+        juce::uint32 length;
+        std::string tail;
+    };
+
+    const Row rows[] = {
+        { "length + 1", savedLength + 1, "" },
+        { "length + 2", savedLength + 2, "" },
+        { "length + 1000", savedLength + 1000, "" },
+        { "largest length", 0x7fffffff, "" },
+        { "zero padding inside the length", savedLength + 16, std::string (15, '\0') },
+        { "junk after the text's zero", savedLength + 1000, "<PARAM id=\"Release\" value=\"20\"/></Tolvane>" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        auto blob = saved;
+        blob.append (row.tail.data(), row.tail.size());
+        auto* lengthField = static_cast<juce::uint8*> (blob.getData()) + 4;
+
+        for (int i = 0; i < 4; ++i)
+            lengthField[i] = (juce::uint8) (row.length >> (8 * i));
+
+        VoduveroDAVE11AudioProcessor restored;
+        restored.setStateInformation (blob.getData(), (int) blob.getSize());
+        auto& restoredCore = *restored.getCore();
+
+        ASSERT_TRUE (restoredCore.stateRestored.load());
+
+        for (const auto& [id, value] : live)
+            EXPECT_EQ (restoredCore.valueTreeHandler->apvts.getRawParameterValue (id)->load(), value) << id;
+
+        EXPECT_EQ (restoredCore.presetManager->uiBypassed, juce::StringArray ({ "Ceiling" }));
     }
 }
 

@@ -138,11 +138,31 @@ TEST (UntrustedXml, ReadsBackEveryValueJucesWriterEscapes)
     }
 
     // The marks that carry those characters through the parser are never read
-    // as such when they are the file's own characters.
-    const auto own = juce::String::charToString (0x100000) + juce::String::charToString (0xf0001);
-    const auto xml = parse ("<Tolvane UI_BYPASSED=\"" + own + "&#x100000;&#xF0001;&#1;\"/>");
-    ASSERT_NE (xml, nullptr);
-    EXPECT_EQ (xml->getStringAttribute ("UI_BYPASSED"), own + own + juce::String::charToString (1));
+    // as such when they are the file's own characters, written as themselves
+    // or as references.
+    const auto c = [] (juce::juce_wchar character) { return juce::String::charToString (character); };
+    const auto own = c (0x100000) + c (0xf0001);
+
+    struct Row
+    {
+        const char* name;
+        juce::String written, expected;
+    };
+
+    const Row rows[] = {
+        { "marks as characters and as references", own + "&#x100000;&#xF0001;&#1;", own + own + c (1) },
+        { "the first mark as a character only", c (0x100000) + "&#1;", c (0x100000) + c (1) },
+        { "the first marks as characters after the reference", "&#1;" + c (0x100001) + c (0x100000) + c (0xf0001),
+          c (1) + c (0x100001) + c (0x100000) + c (0xf0001) },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto xml = parse ("<Tolvane UI_BYPASSED=\"" + row.written + "\"/>");
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute ("UI_BYPASSED"), row.expected);
+    }
 }
 
 TEST (UntrustedXml, RefusesMarkupOurTextsNeverHold)
