@@ -300,6 +300,41 @@ TEST (MetersAtFractionalScales, SilenceAfterALevelLeavesNoBarOrLineColourInAnyRo
     }
 }
 
+TEST (MetersAtFractionalScales, HistoryOutlinesStopAtItsLeftEdge)
+{
+    // The curves close along x = -1, out of sight: in the edge column only
+    // their fills may show (0x33 of green or red over black), never the outline.
+    PaletteGuard guard;
+    useTestPalette();
+    constexpr int fillLevel = 0x33;
+
+    for (auto scale : scales)
+    {
+        SCOPED_TRACE ("scale " + juce::String (scale));
+        Scene scene (256, 250);
+        HistogramContainer history;
+        scene.place (history, { 13, 29, 230, 210 });
+
+        for (size_t i = 0; i < HistogramDisplay::defaultHistorySize; ++i)
+            history.pushValues (-20.0f, -12.0f);
+
+        const auto image = paintAll (scene, scale);
+        const auto column = (int) std::floor (13.0f * scale);
+
+        // Rows well inside the reduction's fill (down to 70) and the level's (up from 117).
+        for (auto [from, to] : { std::pair (3, 66), std::pair (121, 206) })
+        {
+            for (int y = (int) std::ceil ((float) (29 + from) * scale); y < (int) ((float) (29 + to) * scale); ++y)
+            {
+                const auto c = image.getPixelAt (column, y);
+                const auto green = (int) c.getGreen() - juce::jmax ((int) c.getRed(), (int) c.getBlue());
+                const auto red = (int) c.getRed() - juce::jmax ((int) c.getGreen(), (int) c.getBlue());
+                ASSERT_LE (juce::jmax (green, red), fillLevel + defaultTolerance) << describe (c) << " at y " << y;
+            }
+        }
+    }
+}
+
 TEST (MetersAtFractionalScales, RepaintingOnlyWhatTheMetersMarkDirtyMatchesAFullRepaint)
 {
     PaletteGuard guard;
