@@ -191,75 +191,73 @@ namespace
 
 TEST (MetersAtFractionalScales, SilenceAfterALevelLeavesNoBarOrLineColourInAnyRow)
 {
+    using Areas = std::vector<juce::Rectangle<int>>;
+
     struct Row
     {
         const char* name;
-        juce::Rectangle<int> bounds; // in the scene, off its origin
-        // Builds the meter into the scene, plays it a level and then silence,
-        // and gives the areas (meter coordinates) to check.
-        std::function<std::vector<juce::Rectangle<int>> (Scene&, Ticks&, std::unique_ptr<juce::Component>&)> play;
+        int width, height;
+        // Builds the meter into the scene at the given bounds, plays it a level
+        // and then silence, and gives the areas (meter coordinates) to check.
+        std::function<Areas (Scene&, juce::Rectangle<int>, Ticks&, std::unique_ptr<juce::Component>&)> play;
         bool (*isDrawn) (juce::Colour);
     };
 
-    const auto playMeter = [] (Scene& scene, Ticks& ticks, std::unique_ptr<juce::Component>& owner,
-                               juce::Rectangle<int> bounds) {
+    const auto playBar = [] (Scene& scene, juce::Rectangle<int> bounds, Ticks& ticks, auto& owner) {
         auto meter = std::make_unique<Meter>();
         meter->threshold = -12.0f;
         scene.place (*meter, bounds);
         ticks.add (*meter);
         levelThenSilence (ticks, [m = meter.get()] (float x) { m->setValue (x); });
         owner = std::move (meter);
-        return std::vector<juce::Rectangle<int>> { owner->getLocalBounds() };
+        return Areas { owner->getLocalBounds() };
     };
 
     const Row rows[] = {
-        { "main bar", { 13, 29, 33, 193 },
-          [&] (Scene& s, Ticks& t, auto& owner) { return playMeter (s, t, owner, { 13, 29, 33, 193 }); }, hasHue },
-        { "thin bar", { 13, 29, 5, 193 },
-          [&] (Scene& s, Ticks& t, auto& owner) { return playMeter (s, t, owner, { 13, 29, 5, 193 }); }, hasHue },
-        { "channel", { 13, 29, 40, 215 },
-          [] (Scene& scene, Ticks& ticks, auto& owner) {
+        { "main bar", 33, 193, playBar, hasHue },
+        { "thin bar", 5, 193, playBar, hasHue },
+        { "channel", 40, 215,
+          [] (Scene& scene, juce::Rectangle<int> bounds, Ticks& ticks, auto& owner) {
               auto channel = std::make_unique<MacroMeter> (MacroMeter::left);
-              scene.place (*channel, { 13, 29, 40, 215 });
+              scene.place (*channel, bounds);
               ticks.add (*channel);
               levelThenSilence (ticks, [c = channel.get()] (float x) { c->pushValue (x); });
               owner = std::move (channel);
-              return std::vector<juce::Rectangle<int>> { owner->getLocalBounds() };
+              return Areas { owner->getLocalBounds() };
           },
           hasHue },
-        { "level widget (the meters, not the thumb between them)", { 13, 29, 100, 240 },
-          [] (Scene& scene, Ticks& ticks, auto& owner) {
+        { "level widget (the meters, not the thumb between them)", 100, 240,
+          [] (Scene& scene, juce::Rectangle<int> bounds, Ticks& ticks, auto& owner) {
               auto widget = std::make_unique<MacroMeterWidget> ("Headroom", -0.5f);
               widget->slider.setValue (-12.0);
-              scene.place (*widget, { 13, 29, 100, 240 });
+              scene.place (*widget, bounds);
               ticks.add (widget->leftMeter);
               ticks.add (widget->rightMeter);
               levelThenSilence (ticks, [w = widget.get()] (float x) {
                   w->leftMeter.pushValue (x);
                   w->rightMeter.pushValue (x - 3.0f);
               });
-              const auto areas = std::vector<juce::Rectangle<int>> { widget->leftMeter.getBounds(),
-                                                                     widget->rightMeter.getBounds() };
+              const Areas areas { widget->leftMeter.getBounds(), widget->rightMeter.getBounds() };
               owner = std::move (widget);
               return areas;
           },
           hasHue },
-        { "history (the level curve; no reduction in silence lies on the top edge)", { 13, 29, 230, 210 },
-          [] (Scene& scene, Ticks& ticks, auto& owner) {
+        { "history (its level curve: no reduction, in silence, lies on the top edge)", 230, 210,
+          [] (Scene& scene, juce::Rectangle<int> bounds, Ticks& ticks, auto& owner) {
               auto history = std::make_unique<HistogramContainer>();
-              scene.place (*history, { 13, 29, 230, 210 });
+              scene.place (*history, bounds);
               levelThenSilence (ticks, [h = history.get()] (float x) { h->pushValues (x, x > -36.0f ? -4.0f : 0.0f); });
               owner = std::move (history);
-              return std::vector<juce::Rectangle<int>> { owner->getLocalBounds() };
+              return Areas { owner->getLocalBounds() };
           },
           hasGreen },
-        { "gain circle at its floor", { 13, 29, 150, 150 },
-          [] (Scene& scene, Ticks& ticks, auto& owner) {
+        { "gain circle at its floor", 150, 150,
+          [] (Scene& scene, juce::Rectangle<int> bounds, Ticks& ticks, auto& owner) {
               auto circle = std::make_unique<CircularMeter>();
-              scene.place (*circle, { 13, 29, 150, 150 });
+              scene.place (*circle, bounds);
               levelThenSilence (ticks, [c = circle.get()] (float x) { c->setValue (x > -36.0f ? -6.0f : -36.0f); });
               owner = std::move (circle);
-              return std::vector<juce::Rectangle<int>> { owner->getLocalBounds() };
+              return Areas { owner->getLocalBounds() };
           },
           hasHue },
     };
@@ -272,15 +270,17 @@ TEST (MetersAtFractionalScales, SilenceAfterALevelLeavesNoBarOrLineColourInAnyRo
         for (auto scale : scales)
         {
             SCOPED_TRACE (juce::String (row.name) + " at scale " + juce::String (scale));
-            Scene scene (row.bounds.getRight() + 13, row.bounds.getBottom() + 13);
+            // Off the origin, so that the meter's edges fall inside device pixels.
+            const juce::Rectangle<int> bounds { 13, 29, row.width, row.height };
+            Scene scene (bounds.getRight() + 13, bounds.getBottom() + 13);
             Ticks ticks;
             std::unique_ptr<juce::Component> meter;
-            const auto areas = row.play (scene, ticks, meter);
+            const auto areas = row.play (scene, bounds, ticks, meter);
             const auto image = paintAll (scene, scale);
 
             for (auto area : areas)
             {
-                const auto pixels = checkedPixels (area + row.bounds.getPosition(), scale).getIntersection (image.getBounds());
+                const auto pixels = checkedPixels (area + bounds.getPosition(), scale).getIntersection (image.getBounds());
                 juce::StringArray rowsHit; // one entry per coloured row: where, and the colour
 
                 for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
