@@ -13,6 +13,7 @@
 #include "editor/meters/MacroMeterWidget.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using namespace editor_testing;
@@ -113,10 +114,34 @@ namespace
             scene.paintEntireComponent (g, true);
         }
 
+        const juce::Image::BitmapData from (patch, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (screen, juce::Image::BitmapData::readWrite);
+
         for (auto r : device)
             for (int y = r.getY(); y < r.getBottom(); ++y)
-                for (int x = r.getX(); x < r.getRight(); ++x)
-                    screen.setPixelAt (x, y, patch.getPixelAt (x - total.getX(), y - total.getY()));
+                std::memcpy (to.getPixelPointer (r.getX(), y), from.getPixelPointer (r.getX() - total.getX(), y - total.getY()),
+                             (size_t) (r.getWidth() * to.pixelStride));
+    }
+
+    /** Pixels that differ by more than anti-aliasing round-off, and the first of them. */
+    int countDiffering (const juce::Image& actual, const juce::Image& expected, juce::String& first)
+    {
+        const juce::Image::BitmapData a (actual, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+
+        for (int y = 0; y < e.height; ++y)
+        {
+            if (std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t) (e.width * e.pixelStride)) == 0)
+                continue;
+
+            for (int x = 0; x < e.width; ++x)
+                if (! coloursNear (a.getPixelColour (x, y), e.getPixelColour (x, y)) && differing++ == 0)
+                    first = "(" + juce::String (x) + ", " + juce::String (y) + "): " + describe (a.getPixelColour (x, y))
+                            + " instead of " + describe (e.getPixelColour (x, y));
+        }
+
+        return differing;
     }
 
     /** The device pixels of a meter's area that only it can colour: its inner
@@ -399,15 +424,8 @@ TEST (MetersAtFractionalScales, RepaintingOnlyWhatTheMetersMarkDirtyMatchesAFull
             // may round a level differently; anything stale differs by far more.
             paintDirty (screen, scene, recorder.getArea(), scale);
             const auto full = paintAll (scene, scale);
-            int differing = 0;
             juce::String first;
-
-            for (int y = 0; y < full.getHeight(); ++y)
-                for (int x = 0; x < full.getWidth(); ++x)
-                    if (! coloursNear (screen.getPixelAt (x, y), full.getPixelAt (x, y)) && differing++ == 0)
-                        first = "(" + juce::String (x) + ", " + juce::String (y) + "): " + describe (screen.getPixelAt (x, y))
-                                + " instead of " + describe (full.getPixelAt (x, y));
-
+            const auto differing = countDiffering (screen, full, first);
             ASSERT_EQ (differing, 0) << "first " << first;
         }
     }
