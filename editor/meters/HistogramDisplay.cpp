@@ -27,6 +27,94 @@ namespace
         writeIndex.exchange (next);
         return ! unchanged;
     }
+
+    // Under a fractional scale the clip takes in the whole of each edge pixel,
+    // so whatever is drawn just outside the display tints its edge rows. The
+    // curves run outside on purpose (closing edges, silence, the rest of the
+    // reduction above the top): what lies out of sight is cut off here rather
+    // than left to the clip.
+
+    /** The filled shape cut to the rows between the top and bottom edges: each
+        segment clamped, with a point added where it crosses an edge. A curve
+        wholly outside leaves no area. */
+    juce::Path cutToHeight (const juce::Path& curve, float height)
+    {
+        const auto clampY = [height] (float y) { return juce::jlimit (0.0f, height, y); };
+        juce::Path cut;
+        juce::Point<float> from;
+
+        for (juce::Path::Iterator i (curve); i.next();)
+        {
+            const juce::Point<float> to { i.x1, i.y1 };
+
+            if (i.elementType == juce::Path::Iterator::startNewSubPath)
+            {
+                cut.startNewSubPath (to.x, clampY (to.y));
+            }
+            else if (i.elementType == juce::Path::Iterator::lineTo)
+            {
+                float crossings[2];
+                int count = 0;
+
+                for (auto edge : { 0.0f, height })
+                    if ((from.y - edge) * (to.y - edge) < 0.0f)
+                        crossings[count++] = (edge - from.y) / (to.y - from.y);
+
+                if (count == 2 && crossings[0] > crossings[1])
+                    std::swap (crossings[0], crossings[1]);
+
+                for (int c = 0; c < count; ++c)
+                {
+                    const auto at = from + (to - from) * crossings[c];
+                    cut.lineTo (at.x, clampY (at.y));
+                }
+
+                cut.lineTo (to.x, clampY (to.y));
+            }
+
+            from = to;
+        }
+
+        return cut;
+    }
+
+    /** The segments of the outline whose stroke reaches into the area, in runs;
+        a segment further than half the stroke outside would only tint edge pixels. */
+    juce::Path segmentsInSight (const juce::Path& curve, juce::Rectangle<float> area, float strokeWidth)
+    {
+        const auto reach = area.expanded (strokeWidth * 0.5f);
+        juce::Path inSight;
+        juce::Point<float> from;
+        auto runOpen = false;
+
+        for (juce::Path::Iterator i (curve); i.next();)
+        {
+            const juce::Point<float> to { i.x1, i.y1 };
+
+            if (i.elementType == juce::Path::Iterator::lineTo)
+            {
+                const auto box = juce::Rectangle<float> (from, to);
+                const auto seen = box.getX() < reach.getRight() && box.getRight() > reach.getX()
+                                  && box.getY() < reach.getBottom() && box.getBottom() > reach.getY();
+
+                if (seen && ! runOpen)
+                    inSight.startNewSubPath (from);
+
+                if (seen)
+                    inSight.lineTo (to);
+
+                runOpen = seen;
+            }
+            else
+            {
+                runOpen = false;
+            }
+
+            from = to;
+        }
+
+        return inSight;
+    }
 } // namespace
 
 HistogramDisplay::HistogramDisplay (const juce::String& displayName)
@@ -91,15 +179,17 @@ void HistogramDisplay::paint (juce::Graphics& g)
     const auto levelCurve = buildCurve (levelHistory, levelWriteIndex.load (std::memory_order_relaxed), false);
     const auto reductionCurve = buildCurve (reductionHistory, reductionWriteIndex.load (std::memory_order_relaxed), true);
 
+    const auto area = getLocalBounds().toFloat();
+
     g.setColour (Palette::meterGreenColour);
-    g.strokePath (levelCurve, juce::PathStrokeType (levelStrokeWidth));
+    g.strokePath (segmentsInSight (levelCurve, area, levelStrokeWidth), juce::PathStrokeType (levelStrokeWidth));
     g.setColour (Palette::meterGreenColour.withAlpha (levelFillAlpha));
-    g.fillPath (levelCurve);
+    g.fillPath (cutToHeight (levelCurve, curveHeight));
 
     g.setColour (Palette::accentColour.withAlpha (reductionFillAlpha));
-    g.fillPath (reductionCurve);
+    g.fillPath (cutToHeight (reductionCurve, curveHeight));
     g.setColour (Palette::accentColour);
-    g.strokePath (reductionCurve, juce::PathStrokeType (reductionStrokeWidth));
+    g.strokePath (segmentsInSight (reductionCurve, area, reductionStrokeWidth), juce::PathStrokeType (reductionStrokeWidth));
 
     const auto width = getWidth();
 

@@ -8,7 +8,8 @@
 /** The last 256 meter ticks as two scrolling curves on a grid of dB lines
     (-6 to -30): the input peak level standing on the bottom edge and the gain
     reduction hanging from the top edge. The height spans 0 dB (top) to -36 dB
-    (bottom); values outside lie beyond the edges.
+    (bottom); values outside lie beyond the edges, and what lies out of sight
+    is not drawn, where a fractional scale would show it in the edge pixels.
 
     Both histories are fixed-size rings, oldest entry drawn at the left. A click
     clears the level history only. Colours are read from the palette when it

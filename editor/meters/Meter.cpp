@@ -11,6 +11,8 @@ namespace
     {
         return juce::jlimit (-200.0f, 200.0f, levelDb);
     }
+
+    constexpr float peakLineThickness = 2.0f;
 } // namespace
 
 Meter::Meter()
@@ -45,31 +47,47 @@ Meter::Shape Meter::getShape() const
     if (s.barHeight > 0 || s.overshootHeight > 0)
         s.barY = (int) ((1.0f - e) * h);
 
-    // The 2-pixel line is out of sight once its centre lies a pixel beyond an
-    // edge: a peak that keeps falling below the scale changes nothing on screen.
-    s.peakY = juce::jlimit (-1.0f, h + 1.0f, (1.0f - p) * h);
+    // The line is out of sight once its centre lies half its thickness beyond
+    // an edge: a peak that keeps falling below the scale changes nothing on screen.
+    const auto halfLine = peakLineThickness * 0.5f;
+    s.peakY = juce::jlimit (-halfLine, h + halfLine, (1.0f - p) * h);
     return s;
 }
 
 void Meter::paint (juce::Graphics& g)
 {
-    const auto w = getWidth();
+    const auto bounds = getLocalBounds();
     const auto s = getShape();
 
     g.fillAll (Palette::backgroundColour);
 
     g.setColour (Palette::textColour.withAlpha ((juce::uint8) 0x1a));
-    g.fillRect (getLocalBounds());
+    g.fillRect (bounds);
 
-    g.setColour (Palette::meterGreenColour);
-    g.fillRect (0, s.barY, w, s.barHeight);
+    // Only what lies inside is drawn, not left to the clip: under a fractional
+    // scale the clip takes in the whole of each edge pixel, where an empty
+    // rectangle becomes a full row and a line just outside still tints it.
+    const auto bar = juce::Rectangle<int> (0, s.barY, bounds.getWidth(), s.barHeight).getIntersection (bounds);
 
-    if (s.overshootHeight > 0)
+    if (! bar.isEmpty())
     {
-        g.setColour (Palette::accentColour.withAlpha ((juce::uint8) 0xe6));
-        g.fillRect (0, s.barY, w, s.overshootHeight);
+        g.setColour (Palette::meterGreenColour);
+        g.fillRect (bar);
     }
 
-    g.setColour (Palette::accentColour);
-    g.drawLine (0.0f, s.peakY, (float) w, s.peakY, 2.0f);
+    const auto overshoot = juce::Rectangle<int> (0, s.barY, bounds.getWidth(), s.overshootHeight).getIntersection (bounds);
+
+    if (! overshoot.isEmpty())
+    {
+        g.setColour (Palette::accentColour.withAlpha ((juce::uint8) 0xe6));
+        g.fillRect (overshoot);
+    }
+
+    const auto halfLine = peakLineThickness * 0.5f;
+
+    if (s.peakY + halfLine > 0.0f && s.peakY - halfLine < (float) bounds.getHeight())
+    {
+        g.setColour (Palette::accentColour);
+        g.drawLine (0.0f, s.peakY, (float) bounds.getWidth(), s.peakY, peakLineThickness);
+    }
 }

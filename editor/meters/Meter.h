@@ -9,8 +9,10 @@
 
     The part of the bar above the threshold is drawn in the accent colour, and
     a 2-pixel peak line shows the falling peak. Levels outside the scale are
-    not limited: above 0 dB the bar runs past the top and is clipped, below
-    -36 dB there is no bar. Colours are the palette's, read when painting.
+    not limited: above 0 dB the bar fills to the top, below -36 dB there is no
+    bar, and a peak line beyond an edge is not drawn. Nothing is drawn outside
+    the bounds, where a fractional scale would show it in the edge rows.
+    Colours are the palette's, read when painting.
     It fills its bounds, so it is opaque. Message thread only.
 */
 class Meter : public juce::Component

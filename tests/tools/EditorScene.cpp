@@ -37,6 +37,14 @@ void EditorScene::play (juce::AudioProcessor& processor) const
         juce::MessageManager::getInstance()->runDispatchLoopUntil (16);
     }
 
+    for (int step = 0; step < (int) (silenceSeconds * sampleRate / blockSize); ++step)
+    {
+        // Processed in place: the last block's output must not come back as input.
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (16);
+    }
+
     if (bypass)
         for (auto* parameter : processor.getParameters())
             if (auto* withId = dynamic_cast<juce::AudioProcessorParameterWithID*> (parameter))

@@ -3,6 +3,7 @@
 //
 //   xvfb-run -a tolvane_screenshot <view> [<output.png>] [--palette <0..4>]
 //   xvfb-run -a tolvane_screenshot editor [<output.png>] [--palette <0..4>] [--scale <0.25..2>] [--bypass]
+//                                         [--silence <seconds>] [--own-repaints]
 //
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
 // and font), knobunits (knob units at rest and hovered, number boxes with and
@@ -10,7 +11,10 @@
 // levels), gain-loudness (the gain circle, the gain-reduction history and the
 // loudness readout), editor (the plug-in's editor as a host opens it, after
 // three seconds of loud audio so every meter shows real values; --scale sizes
-// it as a host would, --bypass switches "BypassSwitch" on at the end). The
+// it as a host would, --silence plays that many seconds of silence after the
+// audio, in real time, so the meters show what they decay to, --own-repaints
+// captures the window as the meters' own repaints left it instead of repainting
+// it whole first, --bypass switches "BypassSwitch" on at the end). The
 // output defaults to ./tolvane-<view>.png.
 // Also: about, menu (the About box and the main menu over the window's top row),
 // presetbar (the preset bar with a two-line name and its menu open).
@@ -45,7 +49,7 @@ namespace
     int usage()
     {
         std::fprintf (stderr, "usage: tolvane_screenshot <view> [<output.png>] [--palette <0..4>] [--scale <s>] [--bypass]"
-                              " [--preset <path>] [--open about|menu|presets]\n");
+                              " [--silence <seconds>] [--own-repaints] [--preset <path>] [--open about|menu|presets]\n");
         return 2;
     }
 
@@ -154,7 +158,10 @@ namespace
 
         // Let the window map and paint; JUCE repaints on a timer.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (600);
-        content->repaint();
+
+        if (processor == nullptr || scene.repaintBeforeCapture)
+            content->repaint();
+
         juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
 
         // The window sits at the screen's origin, so the screen there is what it shows.
@@ -200,6 +207,25 @@ int main (int argc, char** argv)
 
         scene.scale = juce::jlimit (0.25f, 2.0f, args[scaleIndex + 1].getFloatValue());
         args.removeRange (scaleIndex, 2);
+    }
+
+    const auto silenceIndex = args.indexOf ("--silence");
+
+    if (silenceIndex >= 0)
+    {
+        if (silenceIndex + 1 >= args.size())
+            return usage();
+
+        scene.silenceSeconds = juce::jlimit (0.0, 60.0, args[silenceIndex + 1].getDoubleValue());
+        args.removeRange (silenceIndex, 2);
+    }
+
+    const auto ownRepaintsIndex = args.indexOf ("--own-repaints");
+
+    if (ownRepaintsIndex >= 0)
+    {
+        scene.repaintBeforeCapture = false;
+        args.remove (ownRepaintsIndex);
     }
 
     const auto bypassIndex = args.indexOf ("--bypass");
