@@ -203,10 +203,9 @@ TEST (Vst3Editor, ReopensAtTheSizeTheHostLeftIt)
 
     // The wrapper keeps the plug-in's 820 : 512 in single precision: the size
     // it gives each width has the smallest height whose proportion is not
-    // above that. The first five are widths whose height in proportion,
-    // truncated, the wrapper turns into a narrower width; 960 one whose
-    // truncated height stays a pixel short; then scale 1.5, both limits and
-    // the default size.
+    // above that. Opened at the height in proportion truncated, 600, 959,
+    // 1100 and 206 came back a pixel narrower and 1500 and 960 a pixel
+    // shorter; then scale 1.5, both limits and the default size.
     struct Row
     {
         int width, height;
