@@ -20,6 +20,25 @@ namespace
         return juce::jlimit (VoduveroDAVE11AudioProcessorEditor::minimumScale,
                              VoduveroDAVE11AudioProcessorEditor::maximumScale, scale);
     }
+
+    int heightForWidth (int width) noexcept
+    {
+        // JUCE's VST3 wrapper checks every size the host offers in single
+        // precision: when width / height is above the fixed proportion it takes
+        // the width from the height, so a height truncated in proportion reopens
+        // a pixel narrower (959 x 598 comes back as 958 x 598). The smallest
+        // height that passes that check keeps the width; it is also the height
+        // the wrapper derives from a width when the host resizes.
+        constexpr auto w = VoduveroDAVE11AudioProcessorEditor::logicalWidth;
+        constexpr auto h = VoduveroDAVE11AudioProcessorEditor::logicalHeight;
+        const auto ratio = (float) ((double) w / (double) h);
+        auto height = juce::jmax (1, width * h / w);
+
+        while ((float) width / (float) height > ratio)
+            ++height;
+
+        return height;
+    }
 } // namespace
 
 VoduveroDAVE11AudioProcessorEditor::VoduveroDAVE11AudioProcessorEditor (VoduveroDAVE11AudioProcessor& p)
@@ -50,7 +69,7 @@ juce::Rectangle<int> VoduveroDAVE11AudioProcessorEditor::getOpeningBounds (float
     // resized() keeps width / 820 in single precision; truncating that times
     // 820 lands a pixel short for many widths (960 would come back as 959).
     const auto width = juce::roundToInt (legalScale (uiScale) * (float) logicalWidth);
-    return { width, width * logicalHeight / logicalWidth };
+    return { width, heightForWidth (width) };
 }
 
 VoduveroDAVE11AudioProcessorEditor::~VoduveroDAVE11AudioProcessorEditor() = default;

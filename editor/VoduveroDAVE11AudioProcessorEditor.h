@@ -29,7 +29,9 @@ public:
 
     /** The size an editor opens at for a stored scale: the width that scale
         was taken from (rounded, not truncated, so a reopened editor never
-        comes back a pixel narrower) and the height in proportion, truncated.
+        comes back a pixel narrower) and the smallest height at which that
+        width / height, in single precision, is not above 820 : 512 (512 for
+        820, 768 for 1230, 599 for 959).
         A scale outside the limits opens at the nearest limit; NaN at 1. */
     static juce::Rectangle<int> getOpeningBounds (float uiScale);
 

@@ -15,6 +15,52 @@ using namespace window_testing;
 namespace
 {
     juce::String boundsText (juce::Rectangle<int> r) { return r.toString(); }
+
+    /** The size that JUCE 7.0.5's VST3 wrapper (checkSizeConstraint, content
+        scale 1) makes of a size the host offers for an editor with a fixed
+        proportion: the same single-precision steps, in the same order. */
+    juce::Rectangle<int> vst3WrapperConstrained (juce::AudioProcessorEditor& editor, juce::Rectangle<int> offered)
+    {
+        const auto* constrainer = editor.getConstrainer();
+        if (constrainer == nullptr)
+            return offered;
+
+        const auto minW = (float) constrainer->getMinimumWidth();
+        const auto maxW = (float) constrainer->getMaximumWidth();
+        const auto minH = (float) constrainer->getMinimumHeight();
+        const auto maxH = (float) constrainer->getMaximumHeight();
+
+        auto width = juce::jlimit (minW, maxW, (float) offered.getWidth());
+        auto height = juce::jlimit (minH, maxH, (float) offered.getHeight());
+        const auto aspectRatio = (float) constrainer->getFixedAspectRatio();
+
+        if (aspectRatio != 0.0f)
+        {
+            if (width / height > aspectRatio)
+            {
+                width = height * aspectRatio;
+
+                if (width > maxW || width < minW)
+                {
+                    width = juce::jlimit (minW, maxW, width);
+                    height = width / aspectRatio;
+                }
+            }
+            else
+            {
+                height = width / aspectRatio;
+
+                if (height > maxH || height < minH)
+                {
+                    height = juce::jlimit (minH, maxH, height);
+                    width = height * aspectRatio;
+                }
+            }
+        }
+
+        const auto container = juce::Rectangle<float> (width, height).getSmallestIntegerContainer();
+        return { juce::roundToInt (container.getWidth()), juce::roundToInt (container.getHeight()) };
+    }
 } // namespace
 
 TEST (MainWindowLayout, ChildrenAtTheLogicalSize)
@@ -123,7 +169,7 @@ TEST (MainWindowLayout, ReopensAtTheLastLegalScale)
     }
 }
 
-TEST (MainWindowLayout, ReopensAtEveryLegalWidthItWasLeftAt)
+TEST (MainWindowLayout, ReopensAtEveryLegalWidthAVst3HostLeftItAt)
 {
     OpenEditor e;
     const auto reopenedAt = [&e] (bool reallyReopen) {
@@ -135,26 +181,33 @@ TEST (MainWindowLayout, ReopensAtEveryLegalWidthItWasLeftAt)
         return e.editor->getLocalBounds();
     };
 
-    // Every legal width, as the host leaves it, through the scale that the
-    // editor keeps and the size that a new editor takes from it; a real
-    // reopening for the widths that used to come back a pixel narrower and
-    // for both limits (opening an editor 1436 times would take minutes).
+    // Every legal width, as a VST3 host leaves it, through the scale that the
+    // editor keeps, the size that a new editor takes from it and the wrapper's
+    // check of that size; a real reopening for widths that used to come back
+    // narrower or shorter and for both limits (opening an editor 1436 times
+    // would take minutes).
+    const juce::Array<int> reallyReopened { 205, 206, 214, 243, 433, 600, 959, 960, 973, 1100, 1230, 1500, 1640 };
     juce::StringArray drifted;
 
     for (int width = 205; width <= 1640; ++width)
     {
-        // The height in proportion, truncated as the editor's own sizes are.
-        const auto height = width * 512 / 820;
-        e.editor->setSize (width, height);
-        const auto reallyReopen = juce::Array<int> { 205, 214, 243, 433, 960, 973, 1230, 1640 }.contains (width);
-        const auto reopened = reopenedAt (reallyReopen);
+        // A window taller than the proportion: the wrapper keeps the width and
+        // takes the height from it.
+        const auto leftAt = vst3WrapperConstrained (*e.editor, { width, width });
+        ASSERT_EQ (leftAt.getWidth(), width);
+        e.editor->setSize (leftAt.getWidth(), leftAt.getHeight());
 
-        if (reopened.getWidth() != width || reopened.getHeight() != height)
-            drifted.add (juce::String (width) + " x " + juce::String (height) + " reopened at " + reopened.toString()
+        const auto reallyReopen = reallyReopened.contains (width);
+        const auto reopened = reopenedAt (reallyReopen);
+        const auto shown = vst3WrapperConstrained (*e.editor, reopened);
+
+        if (reopened != leftAt || shown != leftAt)
+            drifted.add (leftAt.toString() + " reopened at " + reopened.toString() + ", shown at " + shown.toString()
                          + (reallyReopen ? " (editor)" : ""));
     }
 
-    EXPECT_TRUE (drifted.isEmpty()) << drifted.size() << " widths: " << drifted.joinIntoString (", ");
+    EXPECT_TRUE (drifted.isEmpty()) << drifted.size() << " widths, among them: "
+                                    << juce::StringArray (drifted.begin(), juce::jmin (20, drifted.size())).joinIntoString (", ");
 }
 
 TEST (MainWindowLayout, OnlyTheAaxWrapperGetsAResizeCorner)

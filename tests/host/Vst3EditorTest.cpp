@@ -1,6 +1,7 @@
 // The built bundle's editor in a real window of JUCE's VST3 hosting, while a
 // host thread keeps processing audio: opened, resized, looked at, and closed
-// and reopened many times.
+// and reopened many times; and reopened after the host resized it to widths
+// whose height the wrapper rounds.
 
 #include "HostedPlugin.h"
 #include "support/MessageLoop.h"
@@ -189,4 +190,49 @@ TEST (Vst3Editor, OpensResizesAndReopensWhileAudioRuns)
     audio.stop();
     EXPECT_GT (audio.blocks.load(), 100);
     EXPECT_TRUE (audio.allFinite.load());
+}
+
+TEST (Vst3Editor, ReopensAtTheSizeTheHostLeftIt)
+{
+    ignoreX11Errors();
+
+    auto plugin = loadBuiltPlugin (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    show (*editor, 100);
+
+    // The wrapper keeps the plug-in's 820 : 512 in single precision: the size
+    // it gives each width has the smallest height whose proportion is not
+    // above that. Opened at the height in proportion truncated, 600, 959,
+    // 1100 and 206 came back a pixel narrower and 1500 and 960 a pixel
+    // shorter; then scale 1.5, both limits and the default size.
+    struct Row
+    {
+        int width, height;
+    };
+    const Row rows[] = { { 600, 375 }, { 959, 599 }, { 1100, 687 }, { 1500, 937 }, { 206, 129 },
+                         { 960, 600 }, { 1230, 768 }, { 1640, 1024 }, { 205, 128 }, { 820, 512 } };
+
+    const auto sizeOf = [] (const juce::Component& c) { return juce::String (c.getWidth()) + " x " + juce::String (c.getHeight()); };
+
+    for (const auto& row : rows)
+    {
+        const auto expected = juce::String (row.width) + " x " + juce::String (row.height);
+        SCOPED_TRACE (expected);
+
+        // A window taller than the proportion: the wrapper keeps the width
+        // the host asked for and takes the height from it.
+        editor->setSize (row.width, row.width);
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return sizeOf (*editor) == expected; }))
+            << "the host's window is " << sizeOf (*editor);
+
+        editor.reset();
+        editor.reset (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        show (*editor, 20);
+        EXPECT_EQ (sizeOf (*editor), expected);
+    }
+
+    editor.reset();
+    testing_support::pumpMessages (50);
 }
