@@ -27,7 +27,7 @@ ParamPanel::ParamPanel (juce::AudioProcessorValueTreeState& state, const juce::S
 
     addMouseListener (this, true);
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, paramID, *knob);
+    attachment = std::make_unique<GestureSafeSliderAttachment> (apvts, paramID, *knob);
 
     numberBox = std::make_unique<NumberBox>();
     numberBox->setName (paramID + "_number_box");

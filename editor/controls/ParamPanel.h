@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GestureSafeSliderAttachment.h"
 #include "KnobSlider.h"
 #include "NumberBox.h"
 
@@ -48,7 +49,7 @@ public:
     std::unique_ptr<KnobSlider> knob;
     std::unique_ptr<NumberBox> numberBox;
     std::unique_ptr<juce::Label> caption;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<GestureSafeSliderAttachment> attachment;
     juce::String paramID;
 
 private:
