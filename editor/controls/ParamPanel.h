@@ -62,8 +62,6 @@ private:
     // Declared last, so it goes first: a gesture left open by a closing editor
     // is ended through the attachment while that still exists.
     std::unique_ptr<juce::Slider::ScopedDragNotification> boxGesture;
-    // The box's drag notifications may nest; the gesture spans the outermost.
-    int openBoxDrags = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamPanel)
 };
