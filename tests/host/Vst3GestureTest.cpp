@@ -40,16 +40,22 @@ namespace
         }
 
         /** Waits until the plug-in has drawn its face in the embedded window:
-            its background colour over most of what the X server shows. */
+            its background colour over most of what the X server shows (of a
+            window that the size left by an earlier test may make larger than
+            the screen). */
         bool waitUntilDrawn()
         {
-            return testing_support::pumpMessagesUntil ([this] {
+            const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+            const auto width = juce::jmin (editor->getWidth(), screen.getWidth());
+            const auto height = juce::jmin (editor->getHeight(), screen.getHeight());
+
+            return testing_support::pumpMessagesUntil ([this, width, height] {
                 auto* peer = editor->getPeer();
                 std::vector<std::uint32_t> pixels;
 
                 if (peer == nullptr
-                    || ! captureX11Window ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(),
-                                           editor->getWidth(), editor->getHeight(), pixels))
+                    || ! captureX11Window ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), width,
+                                           height, pixels))
                     return false;
 
                 size_t background = 0;
