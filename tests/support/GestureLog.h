@@ -83,11 +83,19 @@ namespace testing_support
             for (const auto& e : events)
             {
                 if (e == "begin")
-                    open = true, changed = false;
+                {
+                    open = true;
+                    changed = false;
+                }
                 else if (e == "change" && open && ! changed)
-                    changed = true, ++gestures;
+                {
+                    changed = true;
+                    ++gestures;
+                }
                 else if (e == "end")
+                {
                     open = false;
+                }
             }
 
             return gestures;
