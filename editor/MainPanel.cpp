@@ -282,7 +282,7 @@ void MainPanel::copyCeilingIntoHeadroom()
 
 void MainPanel::attachLevelControls (const juce::String& headroomControlsID)
 {
-    using Attachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using Attachment = GestureSafeSliderAttachment;
 
     // A new attachment first sets its control to the parameter; the old one
     // stays until then, so the control is never left unattached in between.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/GestureSafeSliderAttachment.h"
 #include "controls/ParamPanel.h"
 #include "meters/CircularMeter.h"
 #include "meters/HistogramContainer.h"
@@ -145,7 +146,7 @@ private:
     MacroMeterWidget ceilingMeter { "Ceiling", -0.5f };
     juce::Label headroomLabel { "Headroom", "Headroom" };
     juce::Label ceilingLabel { "Ceiling", "Ceiling" };
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> headroomSliderAttachment,
+    std::unique_ptr<GestureSafeSliderAttachment> headroomSliderAttachment,
         ceilingSliderAttachment, headroomBoxAttachment, ceilingBoxAttachment;
     std::array<juce::Rectangle<float>, 3> sections;
 

@@ -39,31 +39,6 @@ void CustomSlider::valueChanged()
 {
 }
 
-void CustomSlider::startedDragging()
-{
-    ++openDrags;
-}
-
-void CustomSlider::stoppedDragging()
-{
-    openDrags = juce::jmax (0, openDrags - 1);
-}
-
-void CustomSlider::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    if (openDrags == 0)
-    {
-        juce::Slider::mouseDoubleClick (e);
-        return;
-    }
-
-    // JUCE resets only to a value inside the range.
-    const auto value = getDoubleClickReturnValue();
-
-    if (isDoubleClickReturnEnabled() && value >= getMinimum() && value <= getMaximum())
-        setValue (value, juce::sendNotificationSync);
-}
-
 juce::String CustomSlider::getTextFromValue (double value)
 {
     const auto suffix = getTextValueSuffix();

@@ -17,13 +17,6 @@ public:
 
     void valueChanged() override;
 
-    /** The double-click's reset, inside the drag that its press has already
-        started (so a listener hears one drag, and an attached parameter one
-        gesture, not two nested); JUCE's own handling when no drag is open. */
-    void mouseDoubleClick (const juce::MouseEvent&) override;
-    void startedDragging() override;
-    void stoppedDragging() override;
-
     /** Two decimals in fixed notation plus the text suffix; from 1000 up the
         value is shown in thousands, " Hz" becoming " kHz" and " ms" becoming
         " s" (any other suffix is dropped there). A text function is used only
@@ -44,8 +37,5 @@ public:
     const juce::StringArray noteLengthsAll;
 
 private:
-    // Drag notifications can nest (a double-click inside its press's drag).
-    int openDrags = 0;
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomSlider)
 };

@@ -27,7 +27,7 @@ ParamPanel::ParamPanel (juce::AudioProcessorValueTreeState& state, const juce::S
 
     addMouseListener (this, true);
 
-    attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, paramID, *knob);
+    attachment = std::make_unique<GestureSafeSliderAttachment> (apvts, paramID, *knob);
 
     numberBox = std::make_unique<NumberBox>();
     numberBox->setName (paramID + "_number_box");
@@ -51,13 +51,10 @@ ParamPanel::ParamPanel (juce::AudioProcessorValueTreeState& state, const juce::S
     // own drag, that becomes the attachment's gesture: the host hears begin and
     // end, and the undo manager starts a new transaction.
     numberBox->onDragStart = [this] {
-        if (openBoxDrags++ == 0 && knob != nullptr)
+        if (boxGesture == nullptr && knob != nullptr)
             boxGesture = std::make_unique<juce::Slider::ScopedDragNotification> (*knob);
     };
-    numberBox->onDragEnd = [this] {
-        if (openBoxDrags > 0 && --openBoxDrags == 0)
-            boxGesture.reset();
-    };
+    numberBox->onDragEnd = [this] { boxGesture.reset(); };
     numberBox->onValueChange = [this] {
         if (knob != nullptr)
             moveKnob (numberBox->getValue());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GestureSafeSliderAttachment.h"
 #include "KnobSlider.h"
 #include "NumberBox.h"
 
@@ -48,7 +49,7 @@ public:
     std::unique_ptr<KnobSlider> knob;
     std::unique_ptr<NumberBox> numberBox;
     std::unique_ptr<juce::Label> caption;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
+    std::unique_ptr<GestureSafeSliderAttachment> attachment;
     juce::String paramID;
 
 private:
@@ -61,8 +62,6 @@ private:
     // Declared last, so it goes first: a gesture left open by a closing editor
     // is ended through the attachment while that still exists.
     std::unique_ptr<juce::Slider::ScopedDragNotification> boxGesture;
-    // The box's drag notifications may nest; the gesture spans the outermost.
-    int openBoxDrags = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamPanel)
 };

@@ -1,7 +1,10 @@
 #include "WindowTestSupport.h"
 
 #include "EditorTestSupport.h"
+#include "controls/ControlsTestSupport.h"
+#include "editor/controls/NumberBox.h"
 #include "processor/ParameterIDs.h"
+#include "support/GestureLog.h"
 
 #include <cmath>
 #include <functional>
@@ -453,6 +456,109 @@ TEST (MainPanelLink, ClosingALinkedEditorHandsHeadroomBackToTheHost)
         processor.processBlock (buffer, midi);
     }
     EXPECT_NEAR (e.core().gainDb.load(), 9.0f, 0.1f);
+}
+
+//==============================================================================
+namespace
+{
+    /** A control of the panel and the parameter it writes. */
+    struct ControlRow
+    {
+        const char* name;
+        const char* parameterID;
+        std::function<juce::Component& (MainPanel&)> control;
+    };
+
+    juce::Component& knobOf (MainPanel& p, const char* id) { return *p.getKnob (id).knob; }
+}
+
+TEST (MainPanelGestures, ClosingTheEditorMidDragEndsTheGesture)
+{
+    // A host in touch or latch mode keeps writing automation for a control
+    // whose gesture never ends.
+    const ControlRow rows[] = {
+        { "Release knob", ParameterIDs::release, [] (MainPanel& p) -> juce::Component& { return knobOf (p, ParameterIDs::release); } },
+        { "DryWet knob", ParameterIDs::dryWet, [] (MainPanel& p) -> juce::Component& { return knobOf (p, ParameterIDs::dryWet); } },
+        { "Release unit's box", ParameterIDs::release, [] (MainPanel& p) -> juce::Component& { return *p.getKnob (ParameterIDs::release).numberBox; } },
+        { "Headroom slider", ParameterIDs::headroom, [] (MainPanel& p) -> juce::Component& { return p.getHeadroomMeter().slider; } },
+        { "Ceiling slider", ParameterIDs::ceiling, [] (MainPanel& p) -> juce::Component& { return p.getCeilingMeter().slider; } },
+        { "Headroom box", ParameterIDs::headroom, [] (MainPanel& p) -> juce::Component& { return *p.getHeadroomMeter().numberBox; } },
+        { "Ceiling box", ParameterIDs::ceiling, [] (MainPanel& p) -> juce::Component& { return *p.getCeilingMeter().numberBox; } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        OpenEditor e;
+        e.showWithFocus();
+        auto* parameter = e.apvts().getParameter (row.parameterID);
+        parameter->setValueNotifyingHost (0.5f); // room to move either way
+        testing_support::pumpMessages();
+
+        testing_support::GestureLog log (*parameter);
+        controls_testing::RealMouse mouse (*e.editor);
+        auto& control = row.control (e.window().getMainPanel());
+
+        // Over the control first: a unit's box shows only while the pointer is there.
+        const auto start = controls_testing::centreInWindow (*e.editor, control);
+        mouse.moveTo (start);
+        mouse.press (start);
+        for (float y : { 8.0f, 16.0f, 24.0f })
+            mouse.dragTo (start.translated (0.0f, -y));
+
+        const auto begunAndMoved = log.count ("begin") == 1 && log.count ("change") >= 1 && log.count ("end") == 0;
+        e.close();
+        controls_testing::RealMouse::releaseElsewhere();
+
+        ASSERT_TRUE (begunAndMoved) << "the drag is under way: " << log.text();
+        EXPECT_TRUE (log.balanced()) << log.text();
+        EXPECT_FALSE (log.changeOutsideGestures()) << log.text();
+    }
+}
+
+TEST (MainPanelGestures, DoubleClickResetIsOneGestureAndOneUndoStep)
+{
+    // Driven through a real window, where JUCE calls mouseDoubleClick after the
+    // second click's mouse-up: each click is a gesture of its own (empty, as
+    // with any JUCE slider), and the reset then comes in a third.
+    const ControlRow rows[] = {
+        { "Headroom slider", ParameterIDs::headroom, [] (MainPanel& p) -> juce::Component& { return p.getHeadroomMeter().slider; } },
+        { "Ceiling slider", ParameterIDs::ceiling, [] (MainPanel& p) -> juce::Component& { return p.getCeilingMeter().slider; } },
+        { "Headroom box", ParameterIDs::headroom, [] (MainPanel& p) -> juce::Component& { return *p.getHeadroomMeter().numberBox; } },
+        { "Release knob", ParameterIDs::release, [] (MainPanel& p) -> juce::Component& { return knobOf (p, ParameterIDs::release); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        OpenEditor e;
+        e.showWithFocus();
+        auto& undoManager = e.core().valueTreeHandler->undoManager;
+        auto* parameter = e.apvts().getParameter (row.parameterID);
+
+        // The value before: an edit of its own, filed with the undo manager.
+        undoManager.beginNewTransaction();
+        parameter->setValueNotifyingHost (0.3f);
+        e.apvts().copyState();
+        const auto before = parameter->getValue();
+        ASSERT_NE (before, parameter->getDefaultValue());
+
+        testing_support::GestureLog log (*parameter);
+        controls_testing::RealMouse mouse (*e.editor);
+        mouse.doubleClick (controls_testing::centreInWindow (*e.editor, row.control (e.window().getMainPanel())));
+        testing_support::pumpMessages (30);
+        log.stop();
+        e.apvts().copyState();
+
+        EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f) << "reset to the default";
+        EXPECT_TRUE (log.balanced()) << log.text();
+        EXPECT_FALSE (log.changeOutsideGestures()) << log.text();
+        EXPECT_EQ (log.gesturesWithChanges(), 1) << log.text();
+
+        undoManager.undo();
+        testing_support::pumpMessages (30);
+        EXPECT_NEAR (parameter->getValue(), before, 1.0e-6f) << "one Undo takes back the reset alone";
+    }
 }
 
 //==============================================================================

@@ -67,6 +67,78 @@ namespace controls_testing
         juce::Component& component;
     };
 
+    /** Times for made-up mouse events: each `gapMs` after the one before, and
+        never behind the real clock. JUCE tells a double-click from two clicks
+        by these times alone, so the test decides, however loaded the machine. */
+    inline juce::int64 nextEventTime (int gapMs)
+    {
+        static juce::int64 last = 0;
+        last = juce::jmax (last + gapMs, juce::Time::currentTimeMillis());
+        return last;
+    }
+
+    /** The mouse as a window gets it: each event goes through the window's peer
+        into JUCE's MouseInputSource, which finds the component under the pointer,
+        sends enter and exit, counts clicks, and calls mouseDoubleClick after the
+        second mouse-up. Positions are in the window's own coordinates. */
+    class RealMouse
+    {
+    public:
+        explicit RealMouse (juce::Component& windowToUse)
+            : window (windowToUse)
+        {
+        }
+
+        void moveTo (juce::Point<float> position) { send (position, {}, 50); }
+        /** A press long after any earlier one: a single click. */
+        void press (juce::Point<float> position) { send (position, left, 1000); }
+        void dragTo (juce::Point<float> position) { send (position, left, 20); }
+        void release() { send (last, {}, 20); }
+
+        /** Down, up, down, up at one point, 40 ms apart. */
+        void doubleClick (juce::Point<float> position)
+        {
+            press (position);
+            release();
+            send (position, left, 40);
+            release();
+        }
+
+        /** Lets the button go through a small window of its own, for when the
+            window it went down in has closed: JUCE's mouse source would
+            otherwise stay pressed and swallow the next test's press. */
+        static void releaseElsewhere()
+        {
+            juce::Component spare;
+            spare.setBounds (0, 0, 8, 8);
+            spare.addToDesktop (0);
+            spare.setVisible (true);
+            RealMouse (spare).send ({ 4.0f, 4.0f }, {}, 20);
+            spare.removeFromDesktop();
+        }
+
+    private:
+        void send (juce::Point<float> position, juce::ModifierKeys buttons, int gapMs)
+        {
+            last = position;
+
+            if (auto* peer = window.getPeer())
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, nextEventTime (gapMs));
+        }
+
+        static constexpr auto left = juce::ModifierKeys::leftButtonModifier;
+        juce::Component& window;
+        juce::Point<float> last;
+    };
+
+    /** The centre of `target` in the coordinates of the window it lies in. */
+    inline juce::Point<float> centreInWindow (juce::Component& window, juce::Component& target)
+    {
+        return window.getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+    }
+
     /** A mouse event on `target` at `position`, for calling its handlers directly. */
     inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
                                         juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,

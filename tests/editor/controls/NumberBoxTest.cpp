@@ -197,13 +197,19 @@ TEST (NumberBox, DoubleOrAltClickReturnsToFifty)
         box.setRange (row.minimum, 100.0, 0.01);
         box.setValue (80.0, juce::dontSendNotification);
 
-        const auto e = mouseEvent (box, { 30.0f, 7.0f }, row.mods, row.clicks);
-        box.mouseDown (e);
-
         if (row.clicks == 2)
-            box.mouseDoubleClick (e);
+        {
+            // Through a window, in the order JUCE delivers a double-click.
+            OnScreen screen (box);
+            RealMouse (box).doubleClick ({ 30.0f, 7.0f });
+        }
+        else
+        {
+            const auto e = mouseEvent (box, { 30.0f, 7.0f }, row.mods, row.clicks);
+            box.mouseDown (e);
+            box.mouseUp (e);
+        }
 
-        box.mouseUp (e);
         EXPECT_DOUBLE_EQ (box.getValue(), row.expected);
     }
 }

@@ -1,6 +1,7 @@
 #include "editor/controls/ParamPanel.h"
 #include "processor/ParameterLayout.h"
 #include "support/BareProcessor.h"
+#include "support/GestureLog.h"
 #include "ControlsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,21 +52,26 @@ namespace
         return "(no text box)";
     }
 
-    void doubleClick (juce::Component& target)
+    /** A double-click on a control of the unit, through the unit's window as
+        JUCE delivers it: the pointer comes over the unit (which shows the box),
+        then down, up, down, up, and mouseDoubleClick after the second up. */
+    void doubleClick (ParamPanel& unit, juce::Component& target)
     {
-        const auto e = mouseEvent (target, { 10.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier, 2);
-        target.mouseDown (e);
-        target.mouseDoubleClick (e);
-        target.mouseUp (e);
+        RealMouse mouse (unit);
+        mouse.moveTo (centreInWindow (unit, target));
+        mouse.doubleClick (centreInWindow (unit, target));
     }
 
-    /** A drag upwards by `distance` pixels, from press to release. */
+    /** A drag upwards by `distance` pixels in four moves, from press to release. */
     void drag (juce::Component& target, float distance)
     {
         const juce::Point<float> down (10.0f, 5.0f);
         const auto left = juce::ModifierKeys::leftButtonModifier;
         target.mouseDown (mouseEvent (target, down));
-        target.mouseDrag (mouseEvent (target, down.translated (0.0f, -distance), left, 1, true, down));
+
+        for (int step = 1; step <= 4; ++step)
+            target.mouseDrag (mouseEvent (target, down.translated (0.0f, -distance * (float) step / 4.0f), left, 1, true, down));
+
         target.mouseUp (mouseEvent (target, down.translated (0.0f, -distance), left, 1, true, down));
     }
 
@@ -204,11 +210,12 @@ TEST (ParamPanel, DoubleClickOnTheNumberBoxRestoresTheDefault)
         ParameterState state;
         ParamPanel unit (state.apvts, row.id);
         unit.setSize (77, 89);
+        OnScreen screen (unit);
         unit.setValue (row.moved);
         testing_support::pumpMessages();
         ASSERT_NEAR (state.value (row.id), row.moved, 1.0e-3);
 
-        doubleClick (*unit.numberBox);
+        doubleClick (unit, *unit.numberBox);
         testing_support::pumpMessages();
 
         EXPECT_NEAR (state.value (row.id), row.defaultValue, 1.0e-3);
@@ -326,18 +333,23 @@ TEST (ParamPanel, EveryChangeIsOneGestureAndOneUndoStep)
     {
         const char* name;
         std::function<void (ParamPanel&, OnScreen&)> change;
+        // A drag's moves, a typed entry or a wheel step: nothing but the one
+        // gesture. A double-click's two clicks are gestures of their own
+        // (empty, as with any JUCE slider) before the reset's.
+        bool onlyGesture;
+        int changesAtLeast;
     };
 
     // Each starts from a knob drag that has been filed with the undo manager.
     const Row rows[] = {
-        { "knob drag", [] (ParamPanel& u, OnScreen&) { drag (*u.knob, 40.0f); } },
-        { "box drag", [] (ParamPanel& u, OnScreen&) { drag (*u.numberBox, 40.0f); } },
-        { "typed entry", [] (ParamPanel& u, OnScreen& s) { typeAndReturn (u, s, "75"); } },
-        { "box double-click", [] (ParamPanel& u, OnScreen&) { doubleClick (*u.numberBox); } },
-        { "knob double-click", [] (ParamPanel& u, OnScreen&) { doubleClick (*u.knob); } },
-        { "wheel on the box", [] (ParamPanel& u, OnScreen&) { wheel (*u.numberBox); } },
-        { "wheel on the knob", [] (ParamPanel& u, OnScreen&) { wheel (*u.knob); } },
-        { "Type button (setValue)", [] (ParamPanel& u, OnScreen&) { u.setValue (1000.0); } },
+        { "knob drag", [] (ParamPanel& u, OnScreen&) { drag (*u.knob, 40.0f); }, true, 4 },
+        { "box drag", [] (ParamPanel& u, OnScreen&) { drag (*u.numberBox, 40.0f); }, true, 4 },
+        { "typed entry", [] (ParamPanel& u, OnScreen& s) { typeAndReturn (u, s, "75"); }, true, 1 },
+        { "box double-click", [] (ParamPanel& u, OnScreen&) { doubleClick (u, *u.numberBox); }, false, 1 },
+        { "knob double-click", [] (ParamPanel& u, OnScreen&) { doubleClick (u, *u.knob); }, false, 1 },
+        { "wheel on the box", [] (ParamPanel& u, OnScreen&) { wheel (*u.numberBox); }, true, 1 },
+        { "wheel on the knob", [] (ParamPanel& u, OnScreen&) { wheel (*u.knob); }, true, 1 },
+        { "Type button (setValue)", [] (ParamPanel& u, OnScreen&) { u.setValue (1000.0); }, true, 1 },
     };
 
     for (const auto& row : rows)
@@ -354,17 +366,20 @@ TEST (ParamPanel, EveryChangeIsOneGestureAndOneUndoStep)
         const auto afterDrag = state.value ("Release");
         ASSERT_GT (afterDrag, 151.0f);
 
-        ParameterWrites log;
-        auto* parameter = state.apvts.getParameter ("Release");
-        parameter->addListener (&log);
+        testing_support::GestureLog log (*state.apvts.getParameter ("Release"));
         row.change (unit, screen);
         testing_support::pumpMessages (30);
-        parameter->removeListener (&log);
+        log.stop();
         state.apvts.copyState();
 
         EXPECT_NE (state.value ("Release"), afterDrag) << "the change reached the parameter";
-        EXPECT_EQ (log.gestures, juce::String ("begin end ")) << "the host sees one gesture around it";
-        EXPECT_GE (log.writes, 1);
+        EXPECT_GE (log.count ("change"), row.changesAtLeast) << log.text();
+        EXPECT_TRUE (log.balanced()) << "every begin has its end: " << log.text();
+        EXPECT_FALSE (log.changeOutsideGestures()) << log.text();
+        EXPECT_EQ (log.gesturesWithChanges(), 1) << "the host sees one gesture around it: " << log.text();
+
+        if (row.onlyGesture)
+            EXPECT_EQ (log.count ("begin"), 1) << log.text();
 
         state.undoManager.undo();
         testing_support::pumpMessages (30);

@@ -59,17 +59,17 @@ TEST (MacroMeterWidget, BoxSliderAndThresholdsAlwaysHoldOneValue)
         { "slider set", [] (MacroMeterWidget& w) { w.slider.setValue (-12.0); }, -12.0, "-12.00" },
         { "number box set", [] (MacroMeterWidget& w) { w.numberBox->setValue (-3.25); }, -3.25, "-3.25" },
         { "number box set out of range", [] (MacroMeterWidget& w) { w.numberBox->setValue (-50.0); }, -36.0, "-36.00" },
+        // Double-clicks through a window, in the order JUCE delivers them.
         { "slider double-click", [&] (MacroMeterWidget& w) {
               w.slider.setValue (-20.0);
-              w.slider.mouseDoubleClick (mouseEvent (w.slider, { 50.0f, 100.0f }, left, 2));
+              controls_testing::OnScreen screen (w);
+              controls_testing::RealMouse (w).doubleClick (controls_testing::centreInWindow (w, w.slider));
           },
           -0.5, "-0.50" },
         { "number box double-click", [&] (MacroMeterWidget& w) {
               w.numberBox->setValue (-20.0);
-              const auto e = mouseEvent (*w.numberBox, { 30.0f, 7.0f }, left, 2);
-              w.numberBox->mouseDown (e);
-              w.numberBox->mouseDoubleClick (e);
-              w.numberBox->mouseUp (e);
+              controls_testing::OnScreen screen (w);
+              controls_testing::RealMouse (w).doubleClick (controls_testing::centreInWindow (w, *w.numberBox));
           },
           -0.5, "-0.50" },
         { "number box alt-click", [&] (MacroMeterWidget& w) {
