@@ -546,7 +546,7 @@ TEST (MainPanelGestures, DoubleClickResetIsOneGestureAndOneUndoStep)
         testing_support::GestureLog log (*parameter);
         controls_testing::RealMouse mouse (*e.editor);
         mouse.doubleClick (controls_testing::centreInWindow (*e.editor, row.control (e.window().getMainPanel())));
-        testing_support::pumpMessages (30);
+        testing_support::pumpMessagesUntil ([&] { return std::abs (parameter->getValue() - parameter->getDefaultValue()) <= 1.0e-6f && log.balanced(); });
         log.stop();
         e.apvts().copyState();
 
@@ -556,7 +556,7 @@ TEST (MainPanelGestures, DoubleClickResetIsOneGestureAndOneUndoStep)
         EXPECT_EQ (log.gesturesWithChanges(), 1) << log.text();
 
         undoManager.undo();
-        testing_support::pumpMessages (30);
+        testing_support::pumpMessagesUntil ([&] { return std::abs (parameter->getValue() - before) <= 1.0e-6f; });
         EXPECT_NEAR (parameter->getValue(), before, 1.0e-6f) << "one Undo takes back the reset alone";
     }
 }

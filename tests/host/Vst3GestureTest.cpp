@@ -112,7 +112,7 @@ TEST (Vst3EditorGestures, ClosingTheEditorMidDragEndsTheKnobsGesture)
     shown.editor.reset();
     testing_support::pumpMessages (100);
     pressX11Button (false);
-    testing_support::pumpMessages (100);
+    testing_support::pumpMessagesUntil ([&log] { return log.balanced(); });
 
     std::cout << "host log: " << log.text() << std::endl;
     EXPECT_TRUE (log.balanced()) << log.text();
@@ -139,8 +139,7 @@ TEST (Vst3EditorGestures, DoubleClickOnAKnobResetsItInsideOneGesture)
     for (bool down : { true, false, true, false })
         ASSERT_TRUE (pressX11Button (down));
 
-    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&log] { return log.count ("change") >= 1; })) << log.text();
-    testing_support::pumpMessages (200);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&log] { return log.count ("change") >= 1 && log.balanced(); })) << log.text();
 
     std::cout << "host log: " << log.text() << std::endl;
     EXPECT_NEAR (release.getValue(), release.getDefaultValue(), 1.0e-4f);
