@@ -56,6 +56,14 @@ namespace
        #endif
     }
 
+    /** A folder link (or, on Windows, a junction) rather than a folder of its
+        own parent's. */
+    bool isLinkToFolder (const juce::File& folder)
+    {
+        std::error_code error;
+        return std::filesystem::symlink_status (fileSystemPath (folder), error).type() != std::filesystem::file_type::directory;
+    }
+
     /** The folders on one path from the root: each walked folder's own entry,
         linked to its parent's. */
     struct PathEntry
@@ -123,7 +131,7 @@ PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder
         std::error_code typeError;
         const auto isFolder = it->is_directory (typeError);
 
-        if (isFolder ? ! withSubFolders : ! hasExtension (name))
+        if (isFolder ? ! withSubFolders : ! (hasExtension (name) && it->is_regular_file (typeError)))
             continue;
 
         // A juce::String cannot hold such a name, so no juce::File made
@@ -146,6 +154,7 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
 {
     Folder tree { root, {}, {} };
     foldersEntered = 0;
+    linkedFoldersEntered = 0;
     presetsListed = 0;
 
     const auto rootId = folderIdOf (root);
@@ -160,42 +169,67 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
         int pathEntry;
     };
 
-    std::vector<PathEntry> pathEntries { { *rootId, -1 } };
-    std::deque<Pending> pending { { &tree, 0, 0 } };
-
-    while (! pending.empty() && presetsListed < maxPresets)
+    /** One round of the walk: its folders waiting to be read, and how many
+        it may take in. */
+    struct Round
     {
-        const auto next = pending.front();
-        pending.pop_front();
-        ++foldersEntered;
+        std::deque<Pending> pending;
+        int folders;
+        const int maxFolders;
 
-        // Where no sub-folder can be entered any more, only the presets are read.
-        const auto canEnterMore = next.depth < maxDepth && (int) pathEntries.size() < maxFolders;
-        auto entries = readFolder (next.node->folder, canEnterMore);
-        entries.presetFiles.removeRange (maxPresets - presetsListed, entries.presetFiles.size());
-        presetsListed += entries.presetFiles.size();
-        next.node->presetFiles = std::move (entries.presetFiles);
+        bool canTakeMore() const { return folders < maxFolders; }
+    };
 
-        // The pending nodes point into this vector: it must not grow past
-        // what is reserved here, and nothing adds to it later.
-        auto& subFolders = next.node->subFolders;
-        subFolders.reserve ((size_t) entries.subFolders.size());
+    std::vector<PathEntry> pathEntries { { *rootId, -1 } };
+    Round library { { { &tree, 0, 0 } }, 1, maxLibraryFolders };
+    Round linked { {}, 0, maxLinkedFolders };
 
-        for (const auto& subFolder : entries.subFolders)
+    const auto walk = [&] (Round& round)
+    {
+        const auto isLibrary = &round == &library;
+
+        while (! round.pending.empty() && presetsListed < maxPresets)
         {
-            if ((int) pathEntries.size() == maxFolders)
-                break;
+            const auto next = round.pending.front();
+            round.pending.pop_front();
+            ++foldersEntered;
+            linkedFoldersEntered += isLibrary ? 0 : 1;
 
-            const auto id = folderIdOf (subFolder);
+            // Where no sub-folder can be taken in any more, only the presets are read.
+            const auto canEnterMore = next.depth < maxDepth && (round.canTakeMore() || linked.canTakeMore());
+            auto entries = readFolder (next.node->folder, canEnterMore);
+            entries.presetFiles.removeRange (maxPresets - presetsListed, entries.presetFiles.size());
+            presetsListed += entries.presetFiles.size();
+            next.node->presetFiles = std::move (entries.presetFiles);
 
-            if (! id || isOnPath (*id, pathEntries, next.pathEntry))
-                continue;
+            // The pending nodes point into this vector: it must not grow past
+            // what is reserved here, and nothing adds to it later.
+            auto& subFolders = next.node->subFolders;
+            subFolders.reserve ((size_t) entries.subFolders.size());
 
-            pathEntries.push_back ({ *id, next.pathEntry });
-            subFolders.push_back ({ subFolder, {}, {} });
-            pending.push_back ({ &subFolders.back(), next.depth + 1, (int) pathEntries.size() - 1 });
+            for (const auto& subFolder : entries.subFolders)
+            {
+                // Whatever lies behind a link waits for the library's own folders.
+                auto& into = isLibrary && ! isLinkToFolder (subFolder) ? library : linked;
+
+                if (! into.canTakeMore())
+                    continue;
+
+                const auto id = folderIdOf (subFolder);
+
+                if (! id || isOnPath (*id, pathEntries, next.pathEntry))
+                    continue;
+
+                ++into.folders;
+                pathEntries.push_back ({ *id, next.pathEntry });
+                subFolders.push_back ({ subFolder, {}, {} });
+                into.pending.push_back ({ &subFolders.back(), next.depth + 1, (int) pathEntries.size() - 1 });
+            }
         }
-    }
+    };
+
+    walk (library);
+    walk (linked);
 
     return tree;
 }
@@ -242,8 +276,7 @@ bool PresetTreeWalker::isListedPresetFile (const juce::File& file) const
         pathEntries.push_back ({ *id, (int) pathEntries.size() - 1 });
     }
 
-    // Any entry but a folder, as readFolder lists it: a dangling link too.
+    // A plain file, or a link to one, as readFolder lists it.
     std::error_code error;
-    const auto path = fileSystemPath (file);
-    return std::filesystem::exists (std::filesystem::symlink_status (path, error)) && ! std::filesystem::is_directory (path, error);
+    return std::filesystem::is_regular_file (fileSystemPath (file), error);
 }

@@ -8,10 +8,15 @@
     previous/next; one walker serves one walk. Folder links are followed, and
     a link and the folder it leads to are each listed under their own path, as
     a file manager shows them. A link back into a folder on its own path from
-    the root (a cycle) is not entered, and the walk stops at bounds that no
-    real preset library reaches: a link may lead anywhere (a synced folder, a
-    home directory, "/"), and the message thread walks the tree on every step
-    and every menu build. Any thread. */
+    the root (a cycle) is not entered.
+
+    The walk goes in two rounds. First the library itself: every folder
+    reached from the root without passing through a folder link (the root may
+    be a link). Then, breadth first, the folders that links lead to, within a
+    budget of their own: a link may lead anywhere (a synced folder, a home
+    directory, "/"), and the message thread walks the tree on every step and
+    every menu build, but what a link brings never pushes out a preset the
+    library holds. Any thread. */
 class PresetTreeWalker
 {
 public:
@@ -27,33 +32,40 @@ public:
 
     /** A folder's own preset files and sub-folders (links to folders included),
         hidden ones too, each sorted: the one reading of a folder that the
-        tree, the steps and the manager's folder listing share. Names that are
-        not valid UTF-8 are left out: no path the plug-in can build opens them. */
+        tree, the steps and the manager's folder listing share. A preset file
+        is a plain file or a link to one: a dangling link, a pipe or a socket
+        with a preset's name would be listed only to be refused, and next
+        would stop at it for good. Names that are not valid UTF-8 are left
+        out: no path the plug-in can build opens them. */
     struct Entries
     {
         juce::Array<juce::File> presetFiles, subFolders;
     };
 
     //==============================================================================
-    // A real library is hundreds of folders and tens of thousands of presets a
-    // few levels deep; these are well beyond it. They keep a walk into any
-    // tree a link can reach (a folder read costs tens of microseconds, most of
-    // it in the kernel, more in folders of thousands of files) to a fraction
-    // of a second, and cut a chain of folders nested hundreds deep, which a
-    // preset pack of a few kilobytes can hold.
+    // A real library is hundreds of folders (a few thousand with a folder per
+    // song or per client) and tens of thousands of presets a few levels deep;
+    // the library's own bounds are well beyond it, so that only a tree no one
+    // keeps presets in meets them. A folder read costs tens of microseconds,
+    // most of it in the kernel, more in folders of thousands of files: the
+    // link budget keeps a walk into any tree a link can reach to about a
+    // tenth of a second. The depth bound cuts a chain of folders nested
+    // hundreds deep, which a preset pack of a few kilobytes can hold.
 
     /** Folder levels below the root that are walked; presets in the deepest are listed. */
     static constexpr int maxDepth = 16;
-    /** Folders entered in one walk, the root included. */
-    static constexpr int maxFolders = 2000;
-    /** Preset files listed in one walk, hidden ones included. */
+    /** Folders of the library itself walked in one walk, the root included. */
+    static constexpr int maxLibraryFolders = 20000;
+    /** Folders reached through links walked in one walk, each link's own included. */
+    static constexpr int maxLinkedFolders = 2000;
+    /** Preset files listed in one walk, hidden ones included; the library's come first. */
     static constexpr int maxPresets = 100000;
 
     explicit PresetTreeWalker (const juce::File& rootFolder);
 
-    /** The tree under the root, as the preset menu shows it. Breadth first, so
-        that when a bound is met inside a large linked tree, the folders nearer
-        the root, where a library keeps its presets, are already listed. */
+    /** The tree under the root, as the preset menu shows it. Each round is
+        breadth first, so that when the link budget is met inside a large
+        linked tree, the linked folders nearer the root are already listed. */
     Folder listTree();
 
     /** The preset files previous and next step through: the tree's, hidden
@@ -63,14 +75,17 @@ public:
     /** Whether listPresetFiles would list this file, found from the file's own
         path without walking the tree: under the root, a preset's name, nothing
         hidden on the way, within the depth, and every folder on the way one
-        the walk enters (a folder, not back on its own path). Only the counts
-        of folders and presets, which a real library never reaches, are not
-        checked: knowing what a walk meets first takes the walk. */
+        the walk enters (a folder, not back on its own path), and the file a
+        plain file or a link to one. Only the counts of folders and presets are
+        not checked: knowing what a walk meets first takes the walk. A real
+        library never meets its own bounds; a preset reached through a link
+        into a tree larger than the link budget may be one the walk leaves out. */
     bool isListedPresetFile (const juce::File& file) const;
 
-    /** Of the last walk: folders entered (read), the root included, and
-        preset files listed. */
+    /** Of the last walk: folders entered (read), the root included, those of
+        them reached through a link, and preset files listed. */
     int getFoldersEntered() const noexcept { return foldersEntered; }
+    int getLinkedFoldersEntered() const noexcept { return linkedFoldersEntered; }
     int getPresetsListed() const noexcept { return presetsListed; }
 
     /** withSubFolders false: the preset files only, without the calls it
@@ -80,5 +95,6 @@ public:
 private:
     juce::File root;
     int foldersEntered = 0;
+    int linkedFoldersEntered = 0;
     int presetsListed = 0;
 };

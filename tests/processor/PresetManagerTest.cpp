@@ -1,9 +1,11 @@
 #include "PresetFixture.h"
 #include "support/MessageLoop.h"
+#include "support/Watchdog.h"
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -377,6 +379,17 @@ protected:
         return presets;
     }
 
+    /** The files' paths relative to a folder, one a line. */
+    static juce::String pathsOf (const juce::Array<juce::File>& files, const juce::File& folder)
+    {
+        juce::StringArray paths;
+
+        for (const auto& file : files)
+            paths.add (file.getRelativePathFrom (folder));
+
+        return paths.joinIntoString ("\n");
+    }
+
     /** The presets that next steps through from no current preset, once round. */
     juce::Array<juce::File> stepThroughAll()
     {
@@ -439,9 +452,165 @@ TEST_F (PresetLinkTest, ALinkAndTheFolderItLeadsToAreEachListedUnderTheirOwnPath
     EXPECT_TRUE (warnings.empty());
 }
 
+TEST_F (PresetLinkTest, WhatALinkBringsNeverPushesOutTheLibrarysOwnPresets)
+{
+    // A library a few levels deep, as per-song or per-vendor folders make it.
+    const char* const own[] = { "User/u.brn", "User/Bank/b.brn", "User/Bank/Sub/s.brn", "User/Bank/Sub/Deep/d.brn",
+                                "Factory/Vendor/Genre/f.brn", "Factory/Bass/b.brn" };
+
+    for (const auto* name : own)
+        writeText (at (name), presetXml ({}));
+
+    // More empty folders than a link may bring, as a synced folder holds them.
+    const auto wide = base.getChildFile ("outside/wide");
+
+    for (int i = 0; i < PresetTreeWalker::maxLinkedFolders + 500; ++i)
+        ASSERT_TRUE (wide.getChildFile (juce::String (i)).createDirectory());
+
+    // The library reached through a link of its own, as a moved Documents folder makes it.
+    const auto rootThroughLink = base.getChildFile ("Presets");
+    link (root, rootThroughLink);
+
+    const struct
+    {
+        const char* link;
+        juce::File target;
+    } rows[] = {
+        { "Cloud", wide },  // sorts before the library's folders
+        { "zSync", wide },  // sorts after them
+       #if ! JUCE_WINDOWS
+        { "Apps", juce::File ("/usr") }, // a real wide and deep tree
+       #endif
+    };
+
+    for (const auto& row : rows)
+    {
+        link (row.target, at (row.link));
+
+        for (const auto& libraryRoot : { root, rootThroughLink })
+        {
+            SCOPED_TRACE (juce::String (row.link) + " in " + libraryRoot.getFullPathName());
+            makeManager (libraryRoot);
+            const auto inLibrary = [&] (const char* name) { return libraryRoot.getChildFile (name); };
+
+            // The menu holds every one of them.
+            juce::Array<juce::File> listed;
+            std::function<void (const PresetTreeWalker::Folder&)> collect = [&] (const PresetTreeWalker::Folder& node)
+            {
+                listed.addArray (node.presetFiles);
+
+                for (const auto& subFolder : node.subFolders)
+                    collect (subFolder);
+            };
+            collect (manager->listPresetTree());
+
+            for (const auto* name : own)
+                EXPECT_TRUE (listed.contains (inLibrary (name))) << name;
+
+            // Previous and next reach every one of them, in the order of their paths.
+            juce::Array<juce::File> visited;
+
+            while (manager->loadNextPreset() && ! visited.contains (manager->getCurrentPresetPath()))
+                visited.add (manager->getCurrentPresetPath());
+
+            juce::Array<juce::File> expected;
+
+            for (const auto* name : own)
+                expected.add (inLibrary (name));
+
+            sortPresetPaths (expected);
+            visited.removeIf ([&] (const juce::File& file) { return ! expected.contains (file); });
+            EXPECT_EQ (pathsOf (visited, libraryRoot), pathsOf (expected, libraryRoot));
+
+            // The link brought no more folders than its budget.
+            PresetTreeWalker walker (libraryRoot);
+            walker.listTree();
+            EXPECT_EQ (walker.getLinkedFoldersEntered(), PresetTreeWalker::maxLinkedFolders);
+            EXPECT_EQ (walker.getFoldersEntered() - walker.getLinkedFoldersEntered(), 9); // the library's own
+        }
+
+        ASSERT_TRUE (at (row.link).deleteFile());
+    }
+
+    EXPECT_TRUE (warnings.empty());
+}
+
+TEST_F (PresetLinkTest, ALibraryOfTenThousandFoldersIsListedWhole)
+{
+    // A folder per song for years of work, each with its preset. Written as
+    // bytes: a juce file write per preset costs more than the walk.
+    constexpr int songs = 10000;
+    const auto songsFolder = at ("User/Work");
+    const auto preset = presetXml ({}).toStdString();
+
+    for (int i = 0; i < songs; ++i)
+    {
+        const auto folder = songsFolder.getChildFile (juce::String (i).paddedLeft ('0', 5));
+        ASSERT_TRUE (folder.createDirectory());
+        std::ofstream (folder.getChildFile ("p.brn").getFullPathName().toStdString()) << preset;
+    }
+
+    makeManager();
+    const auto tree = manager->listPresetTree();
+    int folders = 0, deepest = 0;
+    countFolders (tree, 0, folders, deepest);
+
+    // The root, Factory, Factory/Bass, User, User/Work and the songs.
+    EXPECT_EQ (folders, 5 + songs);
+    EXPECT_EQ (countPresets (tree), 2 + songs);
+
+    // Previous from no current preset goes to the last of them all (after
+    // User/u.brn), the last song's.
+    ASSERT_TRUE (manager->loadPreviousPreset());
+    EXPECT_EQ (manager->getCurrentPresetPath().getRelativePathFrom (root), "User/Work/" + juce::String (songs - 1).paddedLeft ('0', 5) + "/p.brn");
+}
+
+#if ! JUCE_WINDOWS
+TEST_F (PresetLinkTest, EntriesThatAreNoPlainFilesAreNeitherListedNorSteppedTo)
+{
+    for (auto* name : { "User/a.brn", "User/c.brn" })
+        writeText (at (name), presetXml ({}));
+
+    link (at ("User/missing.brn"), at ("User/b.brn")); // dangling
+    ASSERT_EQ (mkfifo (at ("User/d.brn").getFullPathName().toRawUTF8(), 0600), 0);
+    link (at ("User/c.brn"), at ("User/e.brn"));       // to a plain file: a preset like any other
+
+    makeManager();
+    EXPECT_EQ (describe (manager->listPresetTree()), "Factory/Bass: b.brn\nUser: a.brn c.brn e.brn u.brn\n");
+
+    // Reading a pipe would wait for a writer for good.
+    testing_support::Watchdog watchdog (std::chrono::seconds (60), "a step or a restore opened a pipe");
+
+    ASSERT_TRUE (manager->loadPreset (at ("User/a.brn")));
+
+    for (const auto* next : { "User/c.brn", "User/e.brn", "User/u.brn" })
+    {
+        EXPECT_TRUE (manager->loadNextPreset());
+        EXPECT_EQ (manager->getCurrentPresetPath().getRelativePathFrom (root), next);
+    }
+
+    ASSERT_TRUE (manager->loadPreset (at ("User/c.brn")));
+    EXPECT_TRUE (manager->loadPreviousPreset());
+    EXPECT_EQ (manager->getCurrentPresetPath().getRelativePathFrom (root), "User/a.brn");
+
+    // A project naming one of them comes back with the current preset as it was.
+    for (const auto* name : { "User/b.brn", "User/d.brn" })
+    {
+        manager->setLastPresetPath (at (name));
+        EXPECT_EQ (manager->getCurrentPresetPath().getRelativePathFrom (root), "User/a.brn") << name;
+    }
+
+    PresetTreeWalker walker (root);
+    EXPECT_FALSE (walker.isListedPresetFile (at ("User/b.brn")));
+    EXPECT_FALSE (walker.isListedPresetFile (at ("User/d.brn")));
+    EXPECT_TRUE (walker.isListedPresetFile (at ("User/e.brn")));
+    EXPECT_TRUE (warnings.empty());
+}
+#endif
+
 TEST_F (PresetLinkTest, WalksStopAtTheirBoundsWhateverALinkLeadsTo)
 {
-    constexpr auto maxFolders = PresetTreeWalker::maxFolders;
+    constexpr auto maxFolders = PresetTreeWalker::maxLinkedFolders;
     constexpr auto maxPresets = PresetTreeWalker::maxPresets;
     const auto outside = base.getChildFile ("outside");
 
@@ -476,8 +645,9 @@ TEST_F (PresetLinkTest, WalksStopAtTheirBoundsWhateverALinkLeadsTo)
         int folders;
         int presets;
     } rows[] = {
-        { "a link to a large tree", many, 1, maxFolders, 2 },
-        { "links that multiply paths", web.getChildFile ("L0"), 1, maxFolders, 2 },
+        // The library's own five folders (Linked among them), then the link budget.
+        { "a link to a large tree", many, 1, 5 + maxFolders, 2 },
+        { "links that multiply paths", web.getChildFile ("L0"), 1, 5 + maxFolders, 2 },
         // Presets fill up while the hundred and first link waits to be read.
         { "links that multiply presets", pack, 101, 5 + 101, maxPresets },
     };

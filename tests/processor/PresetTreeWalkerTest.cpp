@@ -4,6 +4,10 @@
 
 #include <functional>
 
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 //==============================================================================
 // A library with links within it, out of it and back, hidden entries and a
 // chain past the depth bound.
@@ -33,6 +37,15 @@ protected:
         link (outside, at ("Out"));
         link (at ("User"), outside.getChildFile ("Back")); // out, then into the library again
         link (root, outside.getChildFile ("Root"));        // out, then back to the root: a cycle
+
+        // Entries with a preset's name that are no preset file, and names that differ by case only.
+        write (at ("Mixed/a.brn"));
+        write (at ("Mixed/B.BRN"));
+        link (at ("Mixed/a.brn"), at ("Mixed/alias.brn"));
+        link (at ("Mixed/missing.brn"), at ("Mixed/dangling.brn"));
+       #if ! JUCE_WINDOWS
+        ASSERT_EQ (mkfifo (at ("Mixed/pipe.brn").getFullPathName().toRawUTF8(), 0600), 0);
+       #endif
     }
 
     void TearDown() override { base.deleteRecursively(); }
@@ -79,6 +92,11 @@ TEST_F (PresetTreeWalkerTest, APresetsOwnPathTellsWhatTheListingWouldSay)
         { ".secret/h.brn", false },
         { "User/missing.brn", false },
         { "User", false },
+        { "Mixed/a.brn", true },
+        { "Mixed/alias.brn", true },
+        { "Mixed/B.BRN", ! juce::File::areFileNamesCaseSensitive() },
+        { "Mixed/dangling.brn", false },
+        { "Mixed/pipe.brn", false },
     };
 
     PresetTreeWalker walker (root);
@@ -112,11 +130,12 @@ TEST_F (PresetTreeWalkerTest, ReportsTheFoldersItEnteredAndThePresetsItListed)
     count (tree);
 
     // Root; Chain and 15 more levels; .secret; Factory; Favourites, its Sub;
-    // Out, Out/Back, Out/Back/Sub; User, its Sub.
-    EXPECT_EQ (folders, 1 + PresetTreeWalker::maxDepth + 1 + 1 + 2 + 3 + 2);
+    // Mixed; Out, Out/Back, Out/Back/Sub; User, its Sub.
+    EXPECT_EQ (folders, 1 + PresetTreeWalker::maxDepth + 1 + 1 + 2 + 1 + 3 + 2);
     EXPECT_EQ (walker.getFoldersEntered(), folders);
+    EXPECT_EQ (walker.getLinkedFoldersEntered(), 2 + 3); // under Favourites and Out
     EXPECT_EQ (walker.getPresetsListed(), presets);
-    EXPECT_EQ (presets, PresetTreeWalker::maxDepth + 1 + 1 + 3 + 4 + 3);
+    EXPECT_EQ (presets, PresetTreeWalker::maxDepth + 1 + 1 + 3 + 2 + 4 + 3);
 
     // Each walk counts afresh.
     walker.listTree();
