@@ -148,6 +148,7 @@ namespace
         PresetTreeWalker walker (library.root);
         walker.listTree();
         state.counters["folders"] = walker.getFoldersEntered();
+        state.counters["linkedFolders"] = walker.getLinkedFoldersEntered();
         state.counters["presets"] = walker.getPresetsListed();
     }
 
