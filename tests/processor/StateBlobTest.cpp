@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -189,6 +191,7 @@ TEST_F (StateBlobTest, ALengthPastTheDataReadsTheTextThatIsThere)
         const char* name;
         juce::uint32 length;
         std::string tail;
+        bool zeroDropped = false; // the blob ends with the text's last byte
     };
 
     const Row rows[] = {
@@ -198,20 +201,34 @@ TEST_F (StateBlobTest, ALengthPastTheDataReadsTheTextThatIsThere)
         { "largest length", 0x7fffffff, "" },
         { "zero padding inside the length", savedLength + 16, std::string (15, '\0') },
         { "junk after the text's zero", savedLength + 1000, "<PARAM id=\"Release\" value=\"20\"/></Tolvane>" },
+        // A host that keeps only 8 + length bytes drops the zero, not the text.
+        { "trailing zero dropped", savedLength, "", true },
+        // No zero anywhere to stop a search that trusts the length.
+        { "trailing zero dropped, largest length", 0x7fffffff, "", true },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
         auto blob = saved;
+
+        if (row.zeroDropped)
+            blob.setSize (blob.getSize() - 1);
+
         blob.append (row.tail.data(), row.tail.size());
         auto* lengthField = static_cast<juce::uint8*> (blob.getData()) + 4;
 
         for (int i = 0; i < 4; ++i)
             lengthField[i] = (juce::uint8) (row.length >> (8 * i));
 
+        // A heap block of exactly the blob's size, as a host hands it over: the
+        // sanitizer build then reports any byte read past it.
+        const auto size = blob.getSize();
+        const auto exact = std::make_unique<char[]> (size);
+        std::memcpy (exact.get(), blob.getData(), size);
+
         VoduveroDAVE11AudioProcessor restored;
-        restored.setStateInformation (blob.getData(), (int) blob.getSize());
+        restored.setStateInformation (exact.get(), (int) size);
         auto& restoredCore = *restored.getCore();
 
         ASSERT_TRUE (restoredCore.stateRestored.load());
