@@ -210,17 +210,16 @@ TEST_F (LinkLauncherOpener, ARevealWhileAnEarlierOpenerRunsReturnsAtOnce)
     // A file manager's opener may run for as long as the file manager: this
     // one stays until the test writes "release", which it does only once the
     // second reveal has returned. A launcher that waited for the first opener
-    // would wait until that opener gave up, after about 20 s, and the first
-    // opener would report so.
+    // would wait until that opener gave up, after 20 s, and the first opener
+    // would report so.
     const auto release = folder.getChildFile ("release");
     const auto opener = folder.getChildFile ("bin/xdg-open");
     ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\n"
                                          ": > \"$1/started\"\n"
                                          "outcome=released\n"
-                                         "rounds=0\n"
+                                         "deadline=$(($(date +%s) + 20))\n"
                                          "while [ ! -e '" + release.getFullPathName() + "' ]; do\n"
-                                         "    rounds=$((rounds + 1))\n"
-                                         "    if [ $rounds -gt 2000 ]; then outcome='gave up'; break; fi\n"
+                                         "    if [ $(date +%s) -ge $deadline ]; then outcome='gave up'; break; fi\n"
                                          "    sleep 0.01\n"
                                          "done\n"
                                          "echo \"$outcome\" > \"$1/ended.part\"\n"
@@ -244,7 +243,7 @@ TEST_F (LinkLauncherOpener, ARevealWhileAnEarlierOpenerRunsReturnsAtOnce)
         SCOPED_TRACE (revealed.getFileName());
         const auto ended = revealed.getChildFile ("ended");
         ASSERT_TRUE (waitUntilExists (ended)) << "the opener never ended";
-        EXPECT_EQ (ended.loadFileAsString().trim(), "released") << "the second reveal waited for the first opener";
+        EXPECT_EQ (ended.loadFileAsString().trim().toStdString(), "released") << "the second reveal waited for the first opener";
     }
 }
 
