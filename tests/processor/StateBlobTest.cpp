@@ -221,22 +221,28 @@ TEST_F (StateBlobTest, ALengthPastTheDataReadsTheTextThatIsThere)
         for (int i = 0; i < 4; ++i)
             lengthField[i] = (juce::uint8) (row.length >> (8 * i));
 
-        // A heap block of exactly the blob's size, as a host hands it over: the
-        // sanitizer build then reports any byte read past it.
-        const auto size = blob.getSize();
-        const auto exact = std::make_unique<char[]> (size);
-        std::memcpy (exact.get(), blob.getData(), size);
+        // Once alone in a heap block of exactly its size, where the sanitizer
+        // build reports any byte read past it; once followed by other bytes of
+        // the host's (no zero, no UTF-8), which a read past it would take in.
+        for (const size_t hostBytesAfter : { (size_t) 0, (size_t) 64 })
+        {
+            SCOPED_TRACE (hostBytesAfter == 0 ? "alone" : "followed by the host's bytes");
+            const auto size = blob.getSize();
+            const auto hostBlock = std::make_unique<char[]> (size + hostBytesAfter);
+            std::memcpy (hostBlock.get(), blob.getData(), size);
+            std::memset (hostBlock.get() + size, 0xff, hostBytesAfter);
 
-        VoduveroDAVE11AudioProcessor restored;
-        restored.setStateInformation (exact.get(), (int) size);
-        auto& restoredCore = *restored.getCore();
+            VoduveroDAVE11AudioProcessor restored;
+            restored.setStateInformation (hostBlock.get(), (int) size);
+            auto& restoredCore = *restored.getCore();
 
-        ASSERT_TRUE (restoredCore.stateRestored.load());
+            ASSERT_TRUE (restoredCore.stateRestored.load());
 
-        for (const auto& [id, value] : live)
-            EXPECT_EQ (restoredCore.valueTreeHandler->apvts.getRawParameterValue (id)->load(), value) << id;
+            for (const auto& [id, value] : live)
+                EXPECT_EQ (restoredCore.valueTreeHandler->apvts.getRawParameterValue (id)->load(), value) << id;
 
-        EXPECT_EQ (restoredCore.presetManager->uiBypassed, juce::StringArray ({ "Ceiling" }));
+            EXPECT_EQ (restoredCore.presetManager->uiBypassed, juce::StringArray ({ "Ceiling" }));
+        }
     }
 }
 
