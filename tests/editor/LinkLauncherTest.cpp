@@ -106,6 +106,22 @@ protected:
         return lines;
     }
 
+    /** False when the file has not appeared within a generous time. */
+    static bool waitUntilExists (const juce::File& file)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+
+        while (! file.exists())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        return true;
+    }
+
     /** The process ID of the last opener run. */
     pid_t lastOpenerId() const
     {
@@ -187,6 +203,48 @@ TEST_F (LinkLauncherOpener, TheOpenerHoldsOnlyTheStandardDescriptors)
     ASSERT_TRUE (arguments.has_value()) << "the opener never ran";
     const auto descriptors = lastOpenerDescriptors();
     EXPECT_EQ (descriptors, (std::set<int> { 0, 1, 2 })) << log.withFileExtension ("fds").loadFileAsString();
+}
+
+TEST_F (LinkLauncherOpener, ARevealWhileAnEarlierOpenerRunsReturnsAtOnce)
+{
+    // A file manager's opener may run for as long as the file manager: this
+    // one stays until the test writes "release", which it does only once the
+    // second reveal has returned. A launcher that waited for the first opener
+    // would wait until that opener gave up, after 20 s, and the first opener
+    // would report so.
+    const auto release = folder.getChildFile ("release");
+    const auto opener = folder.getChildFile ("bin/xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\n"
+                                         ": > \"$1/started\"\n"
+                                         "outcome=released\n"
+                                         "deadline=$(($(date +%s) + 20))\n"
+                                         "while [ ! -e '" + release.getFullPathName() + "' ]; do\n"
+                                         "    if [ $(date +%s) -ge $deadline ]; then outcome='gave up'; break; fi\n"
+                                         "    sleep 0.01\n"
+                                         "done\n"
+                                         "echo \"$outcome\" > \"$1/ended.part\"\n"
+                                         "mv \"$1/ended.part\" \"$1/ended\"\n",
+                                         false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+
+    const auto first = folder.getChildFile ("first");
+    const auto second = folder.getChildFile ("second");
+    ASSERT_TRUE (first.createDirectory());
+    ASSERT_TRUE (second.createDirectory());
+
+    LinkLauncher::reveal (first);
+    ASSERT_TRUE (waitUntilExists (first.getChildFile ("started"))) << "the first opener never ran";
+
+    LinkLauncher::reveal (second);
+    ASSERT_TRUE (release.create());
+
+    for (const auto& revealed : { first, second })
+    {
+        SCOPED_TRACE (revealed.getFileName());
+        const auto ended = revealed.getChildFile ("ended");
+        ASSERT_TRUE (waitUntilExists (ended)) << "the opener never ended";
+        EXPECT_EQ (ended.loadFileAsString().trim().toStdString(), "released") << "the second reveal waited for the first opener";
+    }
 }
 
 namespace

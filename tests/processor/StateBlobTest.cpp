@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace
@@ -189,6 +191,7 @@ TEST_F (StateBlobTest, ALengthPastTheDataReadsTheTextThatIsThere)
         const char* name;
         juce::uint32 length;
         std::string tail;
+        bool zeroDropped = false; // the blob ends with the text's last byte
     };
 
     const Row rows[] = {
@@ -198,28 +201,48 @@ TEST_F (StateBlobTest, ALengthPastTheDataReadsTheTextThatIsThere)
         { "largest length", 0x7fffffff, "" },
         { "zero padding inside the length", savedLength + 16, std::string (15, '\0') },
         { "junk after the text's zero", savedLength + 1000, "<PARAM id=\"Release\" value=\"20\"/></Tolvane>" },
+        // A host that keeps only 8 + length bytes drops the zero, not the text.
+        { "trailing zero dropped", savedLength, "", true },
+        // No zero anywhere to stop a search that trusts the length.
+        { "trailing zero dropped, largest length", 0x7fffffff, "", true },
     };
 
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
         auto blob = saved;
+
+        if (row.zeroDropped)
+            blob.setSize (blob.getSize() - 1);
+
         blob.append (row.tail.data(), row.tail.size());
         auto* lengthField = static_cast<juce::uint8*> (blob.getData()) + 4;
 
         for (int i = 0; i < 4; ++i)
             lengthField[i] = (juce::uint8) (row.length >> (8 * i));
 
-        VoduveroDAVE11AudioProcessor restored;
-        restored.setStateInformation (blob.getData(), (int) blob.getSize());
-        auto& restoredCore = *restored.getCore();
+        // Once alone in a heap block of exactly its size, where the sanitizer
+        // build reports any byte read past it; once followed by other bytes of
+        // the host's (no zero, no UTF-8), which a read past it would take in.
+        for (const size_t hostBytesAfter : { (size_t) 0, (size_t) 64 })
+        {
+            SCOPED_TRACE (hostBytesAfter == 0 ? "alone" : "followed by the host's bytes");
+            const auto size = blob.getSize();
+            const auto hostBlock = std::make_unique<char[]> (size + hostBytesAfter);
+            std::memcpy (hostBlock.get(), blob.getData(), size);
+            std::memset (hostBlock.get() + size, 0xff, hostBytesAfter);
 
-        ASSERT_TRUE (restoredCore.stateRestored.load());
+            VoduveroDAVE11AudioProcessor restored;
+            restored.setStateInformation (hostBlock.get(), (int) size);
+            auto& restoredCore = *restored.getCore();
 
-        for (const auto& [id, value] : live)
-            EXPECT_EQ (restoredCore.valueTreeHandler->apvts.getRawParameterValue (id)->load(), value) << id;
+            ASSERT_TRUE (restoredCore.stateRestored.load());
 
-        EXPECT_EQ (restoredCore.presetManager->uiBypassed, juce::StringArray ({ "Ceiling" }));
+            for (const auto& [id, value] : live)
+                EXPECT_EQ (restoredCore.valueTreeHandler->apvts.getRawParameterValue (id)->load(), value) << id;
+
+            EXPECT_EQ (restoredCore.presetManager->uiBypassed, juce::StringArray ({ "Ceiling" }));
+        }
     }
 }
 

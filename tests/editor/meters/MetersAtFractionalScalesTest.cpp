@@ -325,6 +325,61 @@ TEST (MetersAtFractionalScales, SilenceAfterALevelLeavesNoBarOrLineColourInAnyRo
     }
 }
 
+TEST (MetersAtFractionalScales, APeakJustAbove0dBDrawsItsLineInTheTopRow)
+{
+    // The line's centre lies above the top edge, but half its 2-pixel stroke
+    // still reaches inside: the user sees the peak went over.
+    const struct
+    {
+        const char* name;
+        int width, height;
+        float peakDb; // centre 0.54 px (193 px) or 0.5 px (90 px) above the top
+    } rows[] = {
+        { "main bar", 33, 193, 0.1f },
+        { "thin bar", 5, 193, 0.1f },
+        { "short bar", 33, 90, 0.2f },
+    };
+
+    PaletteGuard guard;
+    useTestPalette();
+
+    for (const auto& row : rows)
+    {
+        for (auto scale : scales)
+        {
+            SCOPED_TRACE (juce::String (row.name) + " at scale " + juce::String (scale));
+            const juce::Rectangle<int> bounds { 13, 29, row.width, row.height };
+            Scene scene (bounds.getRight() + 13, bounds.getBottom() + 13);
+            Meter meter;
+            scene.place (meter, bounds);
+
+            // The peak holds on the stopped clock while the bar drops away, so
+            // that only the line can colour the top.
+            Ticks ticks;
+            ticks.add (meter);
+            meter.setValue (row.peakDb);
+            meter.setValue (-100.0f);
+            ASSERT_EQ (meter.peak.getValue(), row.peakDb);
+
+            const auto image = paintAll (scene, scale);
+            const auto columns = checkedPixels (bounds, scale);
+            const auto topRows = deviceArea (bounds.withHeight (1), scale);
+            int columnsWithLine = 0;
+
+            for (int x = columns.getX(); x < columns.getRight(); ++x)
+                for (int y = topRows.getY(); y < topRows.getBottom(); ++y)
+                    if (const auto c = image.getPixelAt (x, y); c.getRed() > c.getGreen())
+                    {
+                        ++columnsWithLine;
+                        break;
+                    }
+
+            EXPECT_EQ (columnsWithLine, columns.getWidth()) << "device rows " << topRows.getY() << " to " << topRows.getBottom() - 1;
+            scene.removeAllChildren();
+        }
+    }
+}
+
 TEST (MetersAtFractionalScales, HistoryOutlinesStopAtItsLeftEdge)
 {
     // The curves close along x = -1, out of sight: in the edge column only

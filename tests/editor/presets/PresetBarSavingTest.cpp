@@ -26,6 +26,8 @@ namespace
     const juce::String guitars60 = repeatedUtf8 ("\xf0\x9f\x8e\xb8", 60);
     const juce::String accents118 = repeatedUtf8 ("\xc3\xa9", 118);
     const juce::String guitars59 = repeatedUtf8 ("\xf0\x9f\x8e\xb8", 59);
+    // A stem of exactly the bytes a name may take beside ".brn".
+    const juce::String guitars59AndA = guitars59 + "a";
 } // namespace
 
 //==============================================================================
@@ -95,6 +97,7 @@ TEST_F (PresetBarAddNew, SavesUnderTheChosenNameInTheUserFolderAndLoadsIt)
         { "New", "New.brn", "New" },
         { accents120, accents118 + ".brn", accents118 }, // shortened to fit
         { guitars60, guitars59 + ".brn", guitars59 },
+        { guitars59AndA, guitars59AndA + ".brn", guitars59AndA }, // kept whole
         { "a/b", "b.brn", "b" },
         { "Loud.brn", "Loud.brn", "Loud" },
         { "My.Mix", "My.Mix.brn", "My.Mix" },
@@ -102,6 +105,7 @@ TEST_F (PresetBarAddNew, SavesUnderTheChosenNameInTheUserFolderAndLoadsIt)
         { "~x", "~x.brn", "~x" }, // not someone's home folder
     };
 
+    ASSERT_EQ ((int) guitars59AndA.getNumBytesAsUTF8() + 4, PresetManager::maxFileNameBytes) << "the row at the limit";
     float release = 101.0f;
 
     for (const auto& row : rows)
