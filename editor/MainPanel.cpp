@@ -296,7 +296,7 @@ void MainPanel::attachLevelControls (const juce::String& headroomControlsID)
         if (const auto* parameter = apvts.getParameter (id))
             control.setValue (parameter->convertFrom0to1 (parameter->getValue()), juce::dontSendNotification);
 
-        auto fresh = std::make_unique<Attachment> (apvts, id, control);
+        auto fresh = std::make_unique<Attachment> (apvts, id, control, slot.get());
         slot = std::move (fresh);
     };
 

@@ -122,7 +122,8 @@ private:
         so through the undo manager). */
     void copyCeilingIntoHeadroom();
     /** New attachments for the two sliders and two number boxes; each new one
-        is made before the old one goes. */
+        is made before the old one goes, and a held control's drag goes on
+        inside a gesture of the new one. */
     void attachLevelControls (const juce::String& headroomControlsID);
     void updateLoudnessState();
 

@@ -65,6 +65,14 @@ ParamPanel::ParamPanel (juce::AudioProcessorValueTreeState& state, const juce::S
 ParamPanel::~ParamPanel()
 {
     removeMouseListener (this);
+
+    // The box outlives the members its callbacks reach (boxGesture above all),
+    // and a box destroyed mid-drag still reports the drag's end.
+    numberBox->onDragStart = nullptr;
+    numberBox->onDragEnd = nullptr;
+    numberBox->onValueChange = nullptr;
+    numberBox->onEntryEnded = nullptr;
+
     boxGesture.reset();
 }
 

@@ -561,6 +561,92 @@ TEST (MainPanelGestures, DoubleClickResetIsOneGestureAndOneUndoStep)
     }
 }
 
+TEST (MainPanelGestures, LinkUndoneOrRedoneUnderAHeldLevelControlKeepsItsGesturesPaired)
+{
+    // Undo and redo rebuild the level controls' attachments while the button is
+    // still down on one of them. A host in touch or latch mode takes a change
+    // outside a gesture for untouched automation, and one that pairs begin and
+    // end meets an end it never saw begin.
+    struct Row
+    {
+        const char* name;
+        bool redo; // else: Link on, dragged, then Ctrl+Z twice (the drag so far, and Link)
+        std::function<juce::Component& (MainPanel&)> control;
+    };
+
+    const Row rows[] = {
+        { "Ceiling slider, Link undone", false, [] (MainPanel& p) -> juce::Component& { return p.getCeilingMeter().slider; } },
+        { "Ceiling box, Link undone", false, [] (MainPanel& p) -> juce::Component& { return *p.getCeilingMeter().numberBox; } },
+        { "Headroom slider, Link redone", true, [] (MainPanel& p) -> juce::Component& { return p.getHeadroomMeter().slider; } },
+        { "Headroom box, Link redone", true, [] (MainPanel& p) -> juce::Component& { return *p.getHeadroomMeter().numberBox; } },
+    };
+
+    const juce::KeyPress ctrlZ ('z', juce::ModifierKeys::ctrlModifier, 0);
+    const juce::KeyPress ctrlShiftZ ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        OpenEditor e;
+        e.showWithFocus();
+        auto& p = e.window().getMainPanel();
+        auto* peer = e.editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        hostSets (e.apvts(), ParameterIDs::headroom, -18.0f);
+        hostSets (e.apvts(), ParameterIDs::ceiling, -9.0f);
+        e.apvts().copyState(); // filed now, not into the Link click's undo step
+
+        ASSERT_TRUE (testing_support::clickAndWait (p.getLinkButton()));
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return std::abs (raw (e.apvts(), ParameterIDs::headroom) + 9.0f) < 1.0e-3f; }));
+
+        if (row.redo)
+        {
+            ASSERT_TRUE (peer->handleKeyPress (ctrlZ));
+            ASSERT_FALSE (p.getLinkButton().getToggleState());
+        }
+
+        testing_support::GestureLog headroomLog (*e.apvts().getParameter (ParameterIDs::headroom));
+        testing_support::GestureLog ceilingLog (*e.apvts().getParameter (ParameterIDs::ceiling));
+        controls_testing::RealMouse mouse (*e.editor);
+        const auto start = controls_testing::centreInWindow (*e.editor, row.control (p));
+        float distance = 0.0f;
+        const auto dragOn = [&] {
+            for (int i = 0; i < 2; ++i)
+                mouse.dragTo (start.translated (0.0f, distance += 8.0f));
+        };
+
+        mouse.moveTo (start);
+        mouse.press (start);
+
+        if (row.redo)
+        {
+            // The press alone changes nothing, so the redo is still there.
+            ASSERT_TRUE (peer->handleKeyPress (ctrlShiftZ));
+            ASSERT_TRUE (p.getLinkButton().getToggleState()) << "Link redone";
+        }
+        else
+        {
+            dragOn();
+            ASSERT_TRUE (peer->handleKeyPress (ctrlZ));
+            ASSERT_TRUE (peer->handleKeyPress (ctrlZ));
+            ASSERT_FALSE (p.getLinkButton().getToggleState()) << "Link undone";
+        }
+
+        const auto ceilingChangesBefore = ceilingLog.count ("change");
+        dragOn();
+        mouse.release();
+        headroomLog.stop();
+        ceilingLog.stop();
+
+        // Ceiling is the parameter that the held control drives from the undo
+        // or redo on. Headroom, while linked, follows it outside any gesture.
+        EXPECT_GT (ceilingLog.count ("change"), ceilingChangesBefore) << "the drag went on: " << ceilingLog.text();
+        EXPECT_TRUE (ceilingLog.balanced()) << "Ceiling: " << ceilingLog.text();
+        EXPECT_FALSE (ceilingLog.changeOutsideGestures()) << "Ceiling: " << ceilingLog.text();
+        EXPECT_TRUE (headroomLog.balanced()) << "Headroom: " << headroomLog.text();
+    }
+}
+
 //==============================================================================
 TEST (MainPanelMeters, UpdateMetersConvertsAndGuardsWhatTheCorePublishes)
 {

@@ -1,6 +1,8 @@
 // The built bundle's editor in a real window of JUCE's VST3 hosting, used with
-// the X server's own pointer: what the host hears of a knob's gestures when
-// the editor closes in the middle of a drag, and from a double-click.
+// the X server's own pointer and keyboard: what the host hears of a knob's
+// gestures when the editor closes in the middle of a drag, and from a
+// double-click, and of a level slider's when Ctrl+Z or Ctrl+Shift+Z changes
+// the link under it.
 
 #include "HostedPlugin.h"
 #include "support/GestureLog.h"
@@ -9,6 +11,9 @@
 #include "tools/X11WindowCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <utility>
 
 using namespace host_testing;
 
@@ -80,11 +85,22 @@ namespace
     // panel, which lies 68 below the window's top; the knob 12 into its unit.
     const juce::Point<float> releaseKnobCentre { 127.0f + 38.5f, 68.0f + 316.0f + 12.0f + 38.5f };
 
+    // The level widgets' sliders and the Link button between them, in the
+    // design: the panel lies 68 below the window's top; the Headroom widget at
+    // (50, 20) of it and the Ceiling widget at (180, 20), 100 x 240 each, a
+    // slider over the top 216 of each from 6 down; Link at (149, 240), 35 x 35.
+    const juce::Point<float> headroomSliderCentre { 50.0f + 50.0f, 68.0f + 20.0f + 6.0f + 108.0f };
+    const juce::Point<float> ceilingSliderCentre { 180.0f + 50.0f, 68.0f + 20.0f + 6.0f + 108.0f };
+    const juce::Point<float> linkButtonCentre { 149.0f + 17.5f, 68.0f + 240.0f + 17.5f };
+
     void moveAndPump (juce::Point<int> p)
     {
         moveX11Pointer (p.x, p.y);
         testing_support::pumpMessages (30);
     }
+
+    /** Headroom and Ceiling run from -36 to 0 dB, linearly. */
+    float levelValue (float db) { return (db + 36.0f) / 36.0f; }
 } // namespace
 
 TEST (Vst3EditorGestures, ClosingTheEditorMidDragEndsTheKnobsGesture)
@@ -149,4 +165,117 @@ TEST (Vst3EditorGestures, DoubleClickOnAKnobResetsItInsideOneGesture)
 
     shown.editor.reset();
     testing_support::pumpMessages (50);
+}
+
+TEST (Vst3EditorGestures, LinkUndoneOrRedoneUnderAHeldLevelSliderKeepsItsGesturesPaired)
+{
+    struct Row
+    {
+        const char* name;
+        bool redo; // else: Link on, dragged, then Ctrl+Z twice (the drag so far, and Link)
+        juce::Point<float> slider;
+    };
+
+    const Row rows[] = {
+        { "Ceiling held, Link undone", false, ceilingSliderCentre },
+        { "Headroom held, Link redone", true, headroomSliderCentre },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        ignoreX11Errors();
+        auto plugin = loadBuiltPlugin (48000.0, 512);
+        auto& headroom = hostParameter (*plugin, "Headroom");
+        auto& ceiling = hostParameter (*plugin, "Ceiling");
+        headroom.setValueNotifyingHost (levelValue (-18.0f));
+        ceiling.setValueNotifyingHost (levelValue (-9.0f));
+        // Taking the state hands the values to the plug-in and has it file them
+        // with its undo manager now, not into the Link click's undo step.
+        juce::MemoryBlock state;
+        plugin->getStateInformation (state);
+
+        const auto headroomIs = [&headroom] (float db) {
+            return testing_support::pumpMessagesUntil ([&] { return std::abs (headroom.getValue() - levelValue (db)) < 1.0e-4f; });
+        };
+
+        ShownEditor shown (*plugin);
+        ASSERT_NE (shown.editor, nullptr);
+        ASSERT_TRUE (shown.waitUntilDrawn());
+
+        // Link on: Headroom takes Ceiling's value.
+        moveAndPump (shown.onScreen (linkButtonCentre));
+        ASSERT_TRUE (pressX11Button (true));
+        ASSERT_TRUE (pressX11Button (false));
+        ASSERT_TRUE (headroomIs (-9.0f)) << "Link on";
+
+        if (row.redo)
+        {
+            ASSERT_TRUE (typeX11Key ("z", true, false));
+            ASSERT_TRUE (headroomIs (-18.0f)) << "Link undone";
+        }
+
+        testing_support::GestureLog headroomLog (headroom);
+        testing_support::GestureLog ceilingLog (ceiling);
+        const auto start = shown.onScreen (row.slider);
+        int distance = 0;
+        // Two moves, each of which changes Ceiling: once both changes have come,
+        // the plug-in has taken every move so far.
+        const auto dragOn = [&] {
+            const auto changes = ceilingLog.count ("change");
+
+            for (int i = 0; i < 2; ++i)
+                moveAndPump (start.translated (0, distance += 8));
+
+            return testing_support::pumpMessagesUntil ([&] { return ceilingLog.count ("change") >= changes + 2; });
+        };
+
+        // Let go however the row ends: a button left down would reach the next test.
+        struct HeldButton
+        {
+            HeldButton() : held (pressX11Button (true)) {}
+            ~HeldButton() { release(); }
+            bool release() { return std::exchange (held, false) && pressX11Button (false); }
+            bool held;
+        };
+
+        moveAndPump (start);
+        HeldButton button;
+        ASSERT_TRUE (button.held);
+
+        if (row.redo)
+        {
+            // The press alone changes nothing, so the redo is still there.
+            ASSERT_TRUE (typeX11Key ("z", true, true));
+            ASSERT_TRUE (headroomIs (-9.0f)) << "Link redone";
+        }
+        else
+        {
+            ASSERT_TRUE (dragOn()) << ceilingLog.text();
+            // As a host's autosave would: the drag so far is filed with the
+            // plug-in's undo manager now, so the first Ctrl+Z takes back all of
+            // it and the second the Link click.
+            plugin->getStateInformation (state);
+            ASSERT_TRUE (typeX11Key ("z", true, false));
+            ASSERT_TRUE (typeX11Key ("z", true, false));
+            ASSERT_TRUE (headroomIs (-18.0f)) << "Link undone";
+        }
+
+        EXPECT_TRUE (dragOn()) << "the drag goes on moving Ceiling: " << ceilingLog.text();
+        // The release ends a gesture on Ceiling, paired or not.
+        const auto endsBefore = ceilingLog.count ("end");
+        ASSERT_TRUE (button.release());
+        EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return ceilingLog.count ("end") > endsBefore; }))
+            << "the release reached the plug-in: " << ceilingLog.text();
+
+        std::cout << "host log, Ceiling: " << ceilingLog.text() << "; Headroom: " << headroomLog.text() << std::endl;
+        // Ceiling is what the held slider drives from the undo or redo on;
+        // Headroom, while linked, follows it outside any gesture.
+        EXPECT_TRUE (ceilingLog.balanced()) << ceilingLog.text();
+        EXPECT_FALSE (ceilingLog.changeOutsideGestures()) << ceilingLog.text();
+        EXPECT_TRUE (headroomLog.balanced()) << headroomLog.text();
+
+        shown.editor.reset();
+        testing_support::pumpMessages (50);
+    }
 }

@@ -34,6 +34,22 @@ void EditorOverlay::loadPreset (juce::AudioProcessorEditor& editor) const
     presets.loadPreset (file);
 }
 
+void EditorOverlay::linkLevels (juce::AudioProcessorEditor& editor) const
+{
+    auto* tolvane = ours (editor);
+
+    if (! link || tolvane == nullptr)
+        return;
+
+    for (auto* parameter : editor.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->paramID == "Ceiling")
+            ranged->setValueNotifyingHost (ranged->convertTo0to1 (-3.0f));
+
+    runFor (50);
+    tolvane->getMainWindow().getMainPanel().getLinkButton().triggerClick();
+    runFor (100);
+}
+
 void EditorOverlay::openPopup (juce::AudioProcessorEditor& editor) const
 {
     auto* tolvane = ours (editor);

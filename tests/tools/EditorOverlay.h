@@ -11,11 +11,17 @@ struct EditorOverlay
     juce::String presetPath;
     /** "about", "menu" (the main menu) or "presets" (the preset menu); empty: nothing. */
     juce::String open;
+    /** Ceiling set to -3 dB and then Link clicked, so both level widgets show
+        and drive Ceiling. */
+    bool link = false;
 
     bool isValid() const { return open.isEmpty() || open == "about" || open == "menu" || open == "presets"; }
 
     /** Before the scene plays. */
     void loadPreset (juce::AudioProcessorEditor& editor) const;
+
+    /** Before the scene plays, after the preset. */
+    void linkLevels (juce::AudioProcessorEditor& editor) const;
 
     /** After the scene: opens what was asked for. */
     void openPopup (juce::AudioProcessorEditor& editor) const;

@@ -3,7 +3,7 @@
 //
 //   xvfb-run -a tolvane_screenshot <view> [<output.png>] [--palette <0..4>]
 //   xvfb-run -a tolvane_screenshot editor [<output.png>] [--palette <0..4>] [--scale <0.25..2>] [--bypass]
-//                                         [--silence <seconds>] [--own-repaints]
+//                                         [--silence <seconds>] [--own-repaints] [--link]
 //
 // Views: controls (look-and-feel and icon buttons), resources (embedded images
 // and font), knobunits (knob units at rest and hovered, number boxes with and
@@ -20,7 +20,8 @@
 // presetbar (the preset bar with a two-line name and its menu open).
 // The editor view also takes --preset <path under the preset root> (the plug-in
 // writes that preset and loads it) and --open about|menu|presets (the About box,
-// the main menu or the preset menu opened as a user opens them).
+// the main menu or the preset menu opened as a user opens them) and --link
+// (Ceiling at -3 dB and Link clicked before the audio).
 
 #include "X11WindowCapture.h"
 
@@ -49,7 +50,7 @@ namespace
     int usage()
     {
         std::fprintf (stderr, "usage: tolvane_screenshot <view> [<output.png>] [--palette <0..4>] [--scale <s>] [--bypass]"
-                              " [--silence <seconds>] [--own-repaints] [--preset <path>] [--open about|menu|presets]\n");
+                              " [--silence <seconds>] [--own-repaints] [--preset <path>] [--open about|menu|presets] [--link]\n");
         return 2;
     }
 
@@ -152,6 +153,7 @@ namespace
 
             auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (content.get());
             overlay.loadPreset (*editor);
+            overlay.linkLevels (*editor);
             scene.play (*processor);
             overlay.openPopup (*editor);
         }
@@ -237,6 +239,13 @@ int main (int argc, char** argv)
     }
 
     EditorOverlay overlay;
+    const auto linkIndex = args.indexOf ("--link");
+
+    if (linkIndex >= 0)
+    {
+        overlay.link = true;
+        args.remove (linkIndex);
+    }
 
     for (auto* option : { "--preset", "--open" })
     {

@@ -2,6 +2,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <vector>
 
 namespace
 {
@@ -31,4 +34,36 @@ bool moveX11Pointer (int screenX, int screenY)
 bool pressX11Button (bool down)
 {
     return withDisplay ([=] (Display* d) { return XTestFakeButtonEvent (d, 1, down ? True : False, CurrentTime) != 0; });
+}
+
+bool typeX11Key (const char* keysymName, bool control, bool shift)
+{
+    return withDisplay ([=] (Display* d) {
+        const auto key = XKeysymToKeycode (d, XStringToKeysym (keysymName));
+
+        if (key == 0)
+            return false;
+
+        std::vector<KeyCode> held;
+
+        if (control)
+            held.push_back (XKeysymToKeycode (d, XK_Control_L));
+
+        if (shift)
+            held.push_back (XKeysymToKeycode (d, XK_Shift_L));
+
+        bool sent = true;
+
+        for (auto k : held)
+            sent = XTestFakeKeyEvent (d, k, True, CurrentTime) != 0 && sent;
+
+        sent = XTestFakeKeyEvent (d, key, True, CurrentTime) != 0 && sent;
+        sent = XTestFakeKeyEvent (d, key, False, CurrentTime) != 0 && sent;
+
+        // Let go in every case: a modifier left down would reach every later test.
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            sent = XTestFakeKeyEvent (d, *it, False, CurrentTime) != 0 && sent;
+
+        return sent;
+    });
 }
