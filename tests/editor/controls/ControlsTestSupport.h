@@ -1,16 +1,30 @@
 #pragma once
 
-// Helpers for the knob-unit and number-box tests: a component put on screen
-// (keyboard focus and real mouse dispatch need a window under Xvfb) and mouse
-// events made by hand for calling handlers directly.
+// Helpers for the knob-unit and number-box tests: the plug-in's parameters
+// without the plug-in, a component put on screen (keyboard focus and real
+// mouse dispatch need a window under Xvfb) and mouse events made by hand for
+// calling handlers directly.
 
+#include "processor/ParameterLayout.h"
+#include "support/BareProcessor.h"
 #include "support/MessageLoop.h"
 #include "tools/X11WindowCapture.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace controls_testing
 {
+    /** The plug-in's parameter set on a processor that does nothing. */
+    struct ParameterState
+    {
+        testing_support::BareProcessor processor;
+        juce::UndoManager undoManager;
+        juce::AudioProcessorValueTreeState apvts { processor, &undoManager, "PARAMETERS", createParameterLayout() };
+
+        float value (const char* id) { return apvts.getRawParameterValue (id)->load(); }
+    };
+
     /** Puts a component in a window of its own, away from the centre of the
         screen where Xvfb parks the real pointer, and takes it down again. */
     class OnScreen

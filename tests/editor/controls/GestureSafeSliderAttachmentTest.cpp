@@ -16,13 +16,6 @@ using namespace controls_testing;
 
 namespace
 {
-    struct ParameterState
-    {
-        testing_support::BareProcessor processor;
-        juce::UndoManager undoManager;
-        juce::AudioProcessorValueTreeState apvts { processor, &undoManager, "PARAMETERS", createParameterLayout() };
-    };
-
     /** The log with each run of changes written once: "begin change end". */
     juce::String shape (const testing_support::GestureLog& log)
     {

@@ -12,15 +12,6 @@ using namespace controls_testing;
 
 namespace
 {
-    struct ParameterState
-    {
-        testing_support::BareProcessor processor;
-        juce::UndoManager undoManager;
-        juce::AudioProcessorValueTreeState apvts { processor, &undoManager, "PARAMETERS", createParameterLayout() };
-
-        float value (const char* id) { return apvts.getRawParameterValue (id)->load(); }
-    };
-
     /** What reaches the host from one parameter: its writes, and its gestures
         as "begin " and "end " in order. */
     struct ParameterWrites : juce::AudioProcessorParameter::Listener
