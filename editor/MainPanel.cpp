@@ -318,7 +318,24 @@ void MainPanel::linkClicked()
     if (linked)
         headroomMeter.slider.setValue (ceilingMeter.slider.getValue(), juce::sendNotificationAsync);
 
+    // Moving Headroom onto Ceiling is the user's own edit, by mouse or by
+    // Return on the focused button: the host hears it inside a gesture. A
+    // Headroom control held meanwhile has one open, which the change falls in.
+    auto* headroom = apvts.getParameter (ParameterIDs::headroom);
+    const auto* ceiling = apvts.getParameter (ParameterIDs::ceiling);
+    const auto headroomHeld = headroomMeter.slider.getThumbBeingDragged() >= 0
+                              || headroomMeter.numberBox->getThumbBeingDragged() >= 0;
+    const auto ownGesture = headroom != nullptr && ceiling != nullptr && ! headroomHeld
+                            && headroom->convertFrom0to1 (headroom->getValue()) != ceiling->convertFrom0to1 (ceiling->getValue());
+
+    if (ownGesture)
+        headroom->beginChangeGesture();
+
     copyCeilingIntoHeadroom();
+
+    if (ownGesture)
+        headroom->endChangeGesture();
+
     undoManager.perform (new LinkStep (*this, linked));
 }
 

@@ -39,23 +39,49 @@ namespace
 
     // Taking the value may end in callbacks that delete the label (and even the
     // box): only a box that is still there is told.
-    void tellEntryEnded (const juce::Component::SafePointer<NumberBox>& box)
+    void tellEntryEnded (const juce::Component::SafePointer<NumberBox>& box, bool endedByKey)
     {
-        if (box != nullptr && box->onEntryEnded != nullptr)
+        if (box == nullptr)
+            return;
+
+        if (box->onEntryEnded != nullptr)
             box->onEntryEnded();
+
+        // The editor went with the keyboard focus, which JUCE then gives to
+        // nobody: the next Tab would lead nowhere, and keys would pass to the
+        // host. A box its owner has just hidden cannot take it.
+        if (endedByKey && box != nullptr && box->isShowing()
+            && juce::Component::getCurrentlyFocusedComponent() == nullptr)
+            box->grabKeyboardFocus();
     }
 } // namespace
 
 void CustomLabel::textEditorReturnKeyPressed (juce::TextEditor& textEditor)
 {
+    // Also how JUCE ends an entry on a lost focus (the editor no longer has
+    // it) and on a click elsewhere.
+    const auto endedByKey = textEditor.hasKeyboardFocus (false) && ! endingByClickElsewhere;
     const auto box = boxWithOpenEntry (*this);
     juce::Label::textEditorReturnKeyPressed (textEditor);
-    tellEntryEnded (box);
+    tellEntryEnded (box, endedByKey);
 }
 
 void CustomLabel::textEditorEscapeKeyPressed (juce::TextEditor& textEditor)
 {
+    const auto endedByKey = textEditor.hasKeyboardFocus (false) && ! endingByClickElsewhere;
     const auto box = boxWithOpenEntry (*this);
     juce::Label::textEditorEscapeKeyPressed (textEditor);
-    tellEntryEnded (box);
+    tellEntryEnded (box, endedByKey);
+}
+
+void CustomLabel::inputAttemptWhenModal()
+{
+    // The click goes to no one (the editor is modal); focus is left where
+    // JUCE leaves it rather than pulled back to the box.
+    const juce::Component::SafePointer<CustomLabel> self (this);
+    endingByClickElsewhere = true;
+    juce::Label::inputAttemptWhenModal();
+
+    if (self != nullptr)
+        endingByClickElsewhere = false;
 }

@@ -13,9 +13,12 @@ public:
 
     // Every end of an entry comes through one of these two (lost focus and a
     // click elsewhere too); afterwards the number box owning the label hears
-    // of it through its onEntryEnded.
+    // of it through its onEntryEnded. An entry ended by Return or Escape
+    // hands the keyboard back to its box.
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
+    /** A click elsewhere while the editor is open ends the entry. */
+    void inputAttemptWhenModal() override;
 
 protected:
     juce::TextEditor* createEditorComponent() override;
@@ -24,5 +27,7 @@ protected:
     void editorShown (juce::TextEditor*) override;
 
 private:
+    bool endingByClickElsewhere = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomLabel)
 };

@@ -107,3 +107,15 @@ bool NumberBox::keyPressed (const juce::KeyPress& key)
     showTextBox();
     return true;
 }
+
+double NumberBox::getValueFromText (const juce::String& text)
+{
+    // Tab opens the editor empty (it starts from the key that opened it, and
+    // Tab typed none), and JUCE commits whatever an editor holds when it loses
+    // focus, which the slider would read as 0: walking through the window
+    // with the keyboard would set every box it passes to 0 dB.
+    if (! text.containsAnyOf ("0123456789"))
+        return getValue();
+
+    return CustomSlider::getValueFromText (text);
+}

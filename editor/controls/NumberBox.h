@@ -36,6 +36,10 @@ public:
         very character (Shift+1 typing '!' is not a digit); anything else is
         left to other handlers. */
     bool keyPressed (const juce::KeyPress&) override;
+    /** A text without a digit (an emptied editor, or only "-", "." or "-.")
+        reads as the value the box already holds, so that ending such an entry,
+        however it ends, changes nothing. Anything else as the slider reads it. */
+    double getValueFromText (const juce::String&) override;
 
     /** The corner brackets are drawn while this is set and the box has focus. */
     bool showFocusFrame = true;

@@ -5,6 +5,7 @@
 #include "editor/controls/NumberBox.h"
 #include "processor/ParameterIDs.h"
 #include "support/GestureLog.h"
+#include "tools/X11Pointer.h"
 
 #include <cmath>
 #include <functional>
@@ -705,4 +706,255 @@ TEST (MainPanelMeters, UpdateMetersConvertsAndGuardsWhatTheCorePublishes)
     p.updateMeters();
     EXPECT_FLOAT_EQ (newest (display.getReductionHistory(), display.getReductionWriteIndex()), -6.0f);
     EXPECT_FLOAT_EQ (newest (display.getLevelHistory(), display.getLevelWriteIndex()), -9.0f);
+}
+
+//==============================================================================
+namespace
+{
+    /** What every parameter of the plug-in tells the host, from now on. */
+    struct HostLogs
+    {
+        explicit HostLogs (juce::AudioProcessorValueTreeState& apvts)
+        {
+            for (auto* parameter : apvts.processor.getParameters())
+            {
+                names.add (parameter->getName (100));
+                logs.push_back (std::make_unique<testing_support::GestureLog> (*parameter));
+            }
+        }
+
+        /** "Name: events" for every parameter that heard anything; empty when none did. */
+        juce::String heard() const
+        {
+            juce::StringArray lines;
+
+            for (size_t i = 0; i < logs.size(); ++i)
+                if (! logs[i]->events.isEmpty())
+                    lines.add (names[(int) i] + ": " + logs[i]->text());
+
+            return lines.joinIntoString ("; ");
+        }
+
+        const testing_support::GestureLog& of (const char* name) const { return *logs[(size_t) names.indexOf (name)]; }
+
+        juce::StringArray names;
+        std::vector<std::unique_ptr<testing_support::GestureLog>> logs;
+    };
+
+    /** A key as the window gets it: to the focused component, then up its
+        parents, and Tab or Shift+Tab to JUCE's focus traversal. */
+    void press (OpenEditor& e, const juce::KeyPress& key)
+    {
+        e.editor->getPeer()->handleKeyPress (key);
+        testing_support::pumpMessages (10);
+    }
+
+    /** The box's value text, whose editor takes typed entries. */
+    juce::Label& valueText (NumberBox& box)
+    {
+        for (auto* child : box.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return *label;
+
+        throw std::runtime_error ("a number box without its text");
+    }
+
+    const juce::KeyPress tabKey (juce::KeyPress::tabKey);
+    const juce::KeyPress shiftTabKey (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
+    const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+    const juce::KeyPress escapeKey (juce::KeyPress::escapeKey);
+
+    /** The four kinds of number box: the level widgets' two, and a knob unit's,
+        which shows its box only while the pointer is over the unit. */
+    struct BoxRow
+    {
+        const char* name;
+        const char* parameter;
+        std::function<NumberBox& (MainPanel&)> box;
+    };
+
+    const BoxRow numberBoxes[] = {
+        { "Headroom box", ParameterIDs::headroom, [] (MainPanel& p) -> NumberBox& { return *p.getHeadroomMeter().numberBox; } },
+        { "Ceiling box", ParameterIDs::ceiling, [] (MainPanel& p) -> NumberBox& { return *p.getCeilingMeter().numberBox; } },
+        { "Release box", ParameterIDs::release, [] (MainPanel& p) -> NumberBox& { return *p.getKnob (ParameterIDs::release).numberBox; } },
+        { "Drive box", ParameterIDs::drive, [] (MainPanel& p) -> NumberBox& { return *p.getKnob (ParameterIDs::drive).numberBox; } },
+    };
+
+    /** An editor with Headroom, Ceiling, Release and Drive away from 0, the
+        pointer over the box's knob unit (if it has one) and the box focused. */
+    struct FocusedBox
+    {
+        explicit FocusedBox (const BoxRow& row)
+        {
+            e.showWithFocus();
+            hostSets (e.apvts(), ParameterIDs::headroom, -10.8f);
+            hostSets (e.apvts(), ParameterIDs::ceiling, -7.2f);
+            hostSets (e.apvts(), ParameterIDs::release, 150.0f);
+            hostSets (e.apvts(), ParameterIDs::drive, 0.12f);
+            testing_support::pumpMessages (50);
+
+            auto& panel = e.window().getMainPanel();
+            box = &row.box (panel);
+
+            // A knob unit shows its box while the pointer is over it. JUCE asks
+            // the X server where the pointer is when the box's editor opens (a
+            // modal component), so the real pointer goes there too.
+            if (auto* unit = dynamic_cast<ParamPanel*> (box->getParentComponent()))
+            {
+                const auto centre = unit->getScreenBounds().getCentre();
+                moveX11Pointer (centre.x, centre.y);
+                pointerOnUnit = testing_support::pumpMessagesUntil ([unit] {
+                    return unit->getScreenBounds().contains (juce::Desktop::getMousePosition());
+                });
+                mouse.moveTo (controls_testing::centreInWindow (*e.editor, *unit));
+            }
+
+            focused = testing_support::pumpMessagesUntil ([this] {
+                box->grabKeyboardFocus();
+                return box->isShowing() && box->hasKeyboardFocus (false);
+            });
+        }
+
+        /** Whether the set-up took: the box showing and focused. */
+        bool ready() const { return pointerOnUnit && focused; }
+
+        OpenEditor e;
+        controls_testing::RealMouse mouse { *e.editor };
+        NumberBox* box = nullptr;
+        bool pointerOnUnit = true, focused = false;
+    };
+} // namespace
+
+TEST (MainPanelKeyboard, AnEntryWithoutANumberChangesNothingHoweverItEnds)
+{
+    // Tab opens a box's editor empty; JUCE commits an editor's text when it
+    // loses focus, and the slider reads a text without digits as 0.
+    struct Action
+    {
+        const char* name;
+        std::function<void (FocusedBox&)> keys;
+    };
+
+    const auto typed = [] (FocusedBox& f, juce::juce_wchar c) { press (f.e, controls_testing::typed (c)); };
+    const Action actions[] = {
+        { "Tab in and Tab out", [] (FocusedBox& f) { press (f.e, tabKey); press (f.e, tabKey); } },
+        { "Tab in, Shift+Tab twice", [] (FocusedBox& f) { press (f.e, tabKey); press (f.e, shiftTabKey); press (f.e, shiftTabKey); } },
+        { "Tab in, Return", [] (FocusedBox& f) { press (f.e, tabKey); press (f.e, returnKey); } },
+        { "Tab in, Escape", [] (FocusedBox& f) { press (f.e, tabKey); press (f.e, escapeKey); } },
+        { "Tab in, click elsewhere", [] (FocusedBox& f) {
+              press (f.e, tabKey);
+              const auto elsewhere = controls_testing::centreInWindow (*f.e.editor, f.e.window().getMainPanel().getHistogram());
+              f.mouse.press (elsewhere);
+              f.mouse.release();
+              testing_support::pumpMessages (20);
+          } },
+        { "Tab in, - then Tab", [typed] (FocusedBox& f) { press (f.e, tabKey); typed (f, '-'); press (f.e, tabKey); } },
+        { "- typed on the box, then Tab", [typed] (FocusedBox& f) { typed (f, '-'); press (f.e, tabKey); } },
+        { "- . typed on the box, then Return", [typed] (FocusedBox& f) { typed (f, '-'); typed (f, '.'); press (f.e, returnKey); } },
+        { "Tab in, . then Shift+Tab", [typed] (FocusedBox& f) { press (f.e, tabKey); typed (f, '.'); press (f.e, shiftTabKey); } },
+    };
+
+    for (const auto& row : numberBoxes)
+    {
+        for (const auto& action : actions)
+        {
+            SCOPED_TRACE (juce::String (row.name) + ", " + action.name);
+            FocusedBox f (row);
+            ASSERT_TRUE (f.ready());
+            const auto before = raw (f.e.apvts(), row.parameter);
+            const auto text = f.box->getTextFromValue (f.box->getValue());
+            HostLogs logs (f.e.apvts());
+
+            action.keys (f);
+
+            EXPECT_EQ (logs.heard(), juce::String()) << "no parameter changes and no gesture";
+            EXPECT_EQ (raw (f.e.apvts(), row.parameter), before);
+            EXPECT_FALSE (valueText (*f.box).isBeingEdited()) << "the entry has ended";
+            EXPECT_EQ (valueText (*f.box).getText(), text) << "the box shows its value";
+        }
+    }
+}
+
+TEST (MainPanelKeyboard, ATypedNumberIsEnteredInOneGestureAndTheKeyboardStaysOnTheBox)
+{
+    struct Row
+    {
+        const char* name;
+        const BoxRow& box;
+        const char* keys; // typed as they stand; '\t' is Tab, '\n' Return
+        float expected;
+    };
+
+    const Row rows[] = {
+        { "7, 5, Return on the Release box", numberBoxes[2], "75\n", 75.0f },
+        { "Tab, -, 6, Return on the Headroom box", numberBoxes[0], "\t-6\n", -6.0f },
+        { "-, 4, .5, Return on the Ceiling box", numberBoxes[1], "-4.5\n", -4.5f },
+        { "Tab, -, 9, Tab on the Ceiling box", numberBoxes[1], "\t-9\t", -9.0f },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        FocusedBox f (row.box);
+        ASSERT_TRUE (f.ready());
+        HostLogs logs (f.e.apvts());
+
+        for (const auto* c = row.keys; *c != 0; ++c)
+            press (f.e, *c == '\t' ? tabKey : *c == '\n' ? returnKey : controls_testing::typed ((juce::juce_wchar) *c));
+
+        EXPECT_FLOAT_EQ (raw (f.e.apvts(), row.box.parameter), row.expected);
+        const auto& log = logs.of (f.e.apvts().getParameter (row.box.parameter)->getName (100).toRawUTF8());
+        EXPECT_EQ (log.text(), "begin change end") << logs.heard();
+
+        if (juce::String (row.keys).endsWithChar ('\n'))
+        {
+            // Return hands the keyboard back to the box: Tab goes on from it.
+            EXPECT_TRUE (f.box->hasKeyboardFocus (false));
+            press (f.e, tabKey);
+            EXPECT_TRUE (valueText (*f.box).isBeingEdited()) << "Tab went on to the box's own editor";
+        }
+    }
+}
+
+TEST (MainPanelKeyboard, WalkingTheWindowByTabAndShiftTabChangesNoParameter)
+{
+    FocusedBox f (numberBoxes[3]); // the pointer over the Drive unit puts its box in the walk
+    ASSERT_TRUE (f.ready());
+    HostLogs logs (f.e.apvts());
+    juce::Array<juce::Component*> stops;
+
+    for (const auto& key : { tabKey, shiftTabKey })
+    {
+        for (int i = 0; i < 50; ++i)
+        {
+            press (f.e, key);
+            stops.addIfNotAlreadyThere (juce::Component::getCurrentlyFocusedComponent());
+        }
+    }
+
+    EXPECT_EQ (logs.heard(), juce::String());
+    EXPECT_TRUE (stops.contains (&f.e.window().getMainPanel().getLinkButton())) << "the walk went round the window";
+    EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -10.8f);
+    EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::ceiling), -7.2f);
+    EXPECT_NEAR (raw (f.e.apvts(), ParameterIDs::drive), 0.12f, 1.0e-6f);
+}
+
+TEST (MainPanelKeyboard, ReturnOnLinkMovesHeadroomInsideOneGesture)
+{
+    FocusedBox f (numberBoxes[0]);
+    ASSERT_TRUE (f.ready());
+    auto& link = f.e.window().getMainPanel().getLinkButton();
+    link.grabKeyboardFocus();
+    HostLogs logs (f.e.apvts());
+
+    press (f.e, returnKey);
+    ASSERT_TRUE (link.getToggleState());
+    EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -7.2f);
+    EXPECT_EQ (logs.of ("Headroom").text(), "begin change end");
+
+    // Unlinking moves nothing: no gesture either.
+    press (f.e, returnKey);
+    ASSERT_FALSE (link.getToggleState());
+    EXPECT_EQ (logs.of ("Headroom").text(), "begin change end");
+    EXPECT_EQ (logs.of ("Ceiling").text(), "");
 }
