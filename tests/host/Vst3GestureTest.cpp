@@ -2,7 +2,8 @@
 // the X server's own pointer and keyboard: what the host hears of a knob's
 // gestures when the editor closes in the middle of a drag, and from a
 // double-click, and of a level slider's when Ctrl+Z or Ctrl+Shift+Z changes
-// the link under it.
+// the link under it; and what it hears when the keyboard alone walks the
+// window.
 
 #include "HostedPlugin.h"
 #include "support/GestureLog.h"
@@ -92,6 +93,8 @@ namespace
     const juce::Point<float> headroomSliderCentre { 50.0f + 50.0f, 68.0f + 20.0f + 6.0f + 108.0f };
     const juce::Point<float> ceilingSliderCentre { 180.0f + 50.0f, 68.0f + 20.0f + 6.0f + 108.0f };
     const juce::Point<float> linkButtonCentre { 149.0f + 17.5f, 68.0f + 240.0f + 17.5f };
+    // The Headroom widget's number box: 60 x 15, centred at the widget's foot.
+    const juce::Point<float> headroomBoxCentre { 50.0f + 50.0f, 68.0f + 20.0f + 240.0f - 7.5f };
 
     void moveAndPump (juce::Point<int> p)
     {
@@ -278,4 +281,77 @@ TEST (Vst3EditorGestures, LinkUndoneOrRedoneUnderAHeldLevelSliderKeepsItsGesture
         shown.editor.reset();
         testing_support::pumpMessages (50);
     }
+}
+
+TEST (Vst3EditorKeyboard, TabAndShiftTabThroughTheWindowChangeNoParameter)
+{
+    // Tab opens a number box's editor empty, and leaving it used to commit
+    // that empty text as 0 dB: the host heard Headroom and Ceiling jump to 0.
+    ignoreX11Errors();
+    auto plugin = loadBuiltPlugin (48000.0, 512);
+    auto& headroom = hostParameter (*plugin, "Headroom");
+    auto& ceiling = hostParameter (*plugin, "Ceiling");
+    headroom.setValueNotifyingHost (levelValue (-10.8f));
+    ceiling.setValueNotifyingHost (levelValue (-7.2f));
+
+    ShownEditor shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.waitUntilDrawn());
+
+    std::vector<std::unique_ptr<testing_support::GestureLog>> logs;
+    for (auto* parameter : plugin->getParameters())
+        logs.push_back (std::make_unique<testing_support::GestureLog> (*parameter));
+
+    const auto heard = [&logs, &plugin] {
+        juce::StringArray lines;
+        for (size_t i = 0; i < logs.size(); ++i)
+            if (! logs[i]->events.isEmpty())
+                lines.add (plugin->getParameters()[(int) i]->getName (100) + ": " + logs[i]->text());
+        return lines.joinIntoString ("; ");
+    };
+
+    // One click, no drag: the box takes the keyboard focus. The two clicks
+    // lie 30 apart, so that however fast the keys between them go, they never
+    // make a double-click (which resets the value).
+    const auto clickHeadroomBox = [&shown] (float offset) {
+        moveAndPump (shown.onScreen (headroomBoxCentre.translated (offset, 0.0f)));
+        return pressX11Button (true) && pressX11Button (false);
+    };
+
+    ASSERT_TRUE (clickHeadroomBox (-15.0f));
+    testing_support::pumpMessages (50);
+
+    for (const auto shift : { false, true })
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE (typeX11Key ("Tab", false, shift));
+
+    // A typed entry in the box, clicked again, is the sign that every key
+    // before it has been taken (the X server delivers them in order), and
+    // shows that a Tab-opened editor still takes a number. Escape first closes
+    // the editor that the walk may have ended in, which would take the click
+    // for its own end.
+    ASSERT_TRUE (typeX11Key ("Escape", false, false));
+    ASSERT_TRUE (clickHeadroomBox (15.0f));
+
+    for (const auto* key : { "Tab", "minus", "6", "Return" })
+        ASSERT_TRUE (typeX11Key (key, false, false));
+
+    auto& headroomLog = *logs[(size_t) plugin->getParameters().indexOf (&headroom)];
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return std::abs (headroom.getValue() - levelValue (-6.0f)) < 1.0e-4f; }))
+        << "the entry reached Headroom: " << heard() << ", Headroom " << headroom.getCurrentValueAsText();
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return headroomLog.balanced(); })) << heard();
+
+    std::cout << "host log: " << heard() << std::endl;
+    // Of each click, the host may hear an empty gesture; of the walk,
+    // nothing; of the entry, one change inside one gesture.
+    EXPECT_EQ (headroomLog.count ("change"), 1) << heard();
+    EXPECT_FALSE (headroomLog.changeOutsideGestures()) << heard();
+    EXPECT_NEAR (ceiling.getValue(), levelValue (-7.2f), 1.0e-4f);
+
+    for (auto& log : logs)
+        if (log.get() != &headroomLog)
+            EXPECT_EQ (log->text(), "") << heard();
+
+    shown.editor.reset();
+    testing_support::pumpMessages (50);
 }
