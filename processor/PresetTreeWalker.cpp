@@ -81,6 +81,18 @@ namespace
         return false;
     }
 
+    /** Drops the nodes a walk made but never read, which it marks with no path. */
+    void removeUnread (PresetTreeWalker::Folder& node)
+    {
+        auto& subFolders = node.subFolders;
+        subFolders.erase (std::remove_if (subFolders.begin(), subFolders.end(), [] (const PresetTreeWalker::Folder& subFolder)
+                                          { return subFolder.folder == juce::File(); }),
+                          subFolders.end());
+
+        for (auto& subFolder : subFolders)
+            removeUnread (subFolder);
+    }
+
     void addVisiblePresetFiles (const PresetTreeWalker::Folder& node, juce::Array<juce::File>& files)
     {
         for (const auto& file : node.presetFiles)
@@ -169,67 +181,137 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
         int pathEntry;
     };
 
-    /** One round of the walk: its folders waiting to be read, and how many
-        it may take in. */
-    struct Round
+    /** Folders waiting to be read, in the order they are read. */
+    struct Queue
     {
-        std::deque<Pending> pending;
-        int folders;
-        const int maxFolders;
+        std::vector<Pending> pending;
+        size_t next = 0;
 
-        bool canTakeMore() const { return folders < maxFolders; }
+        bool isDone() const { return next == pending.size(); }
+        size_t waiting() const { return pending.size() - next; }
     };
 
     std::vector<PathEntry> pathEntries { { *rootId, -1 } };
-    Round library { { { &tree, 0, 0 } }, 1, maxLibraryFolders };
-    Round linked { {}, 0, maxLinkedFolders };
 
-    const auto walk = [&] (Round& round)
+    /** Reads the folder and gives each sub-folder a node, queued where
+        queueFor says (nothing: left out). A sub-folder that leads to no folder
+        or back onto its own path is left out here, before it costs anything. */
+    const auto enter = [&] (const Pending& next, bool withSubFolders, const auto& queueFor)
     {
-        const auto isLibrary = &round == &library;
+        ++foldersEntered;
+        auto entries = readFolder (next.node->folder, withSubFolders);
+        entries.presetFiles.removeRange (maxPresets - presetsListed, entries.presetFiles.size());
+        presetsListed += entries.presetFiles.size();
+        next.node->presetFiles = std::move (entries.presetFiles);
 
-        while (! round.pending.empty() && presetsListed < maxPresets)
+        // The pending nodes point into this vector: it must not grow past
+        // what is reserved here, and nothing adds to it later.
+        auto& subFolders = next.node->subFolders;
+        subFolders.reserve ((size_t) entries.subFolders.size());
+
+        for (const auto& subFolder : entries.subFolders)
         {
-            const auto next = round.pending.front();
-            round.pending.pop_front();
-            ++foldersEntered;
-            linkedFoldersEntered += isLibrary ? 0 : 1;
+            Queue* const queue = queueFor (subFolder);
 
-            // Where no sub-folder can be taken in any more, only the presets are read.
-            const auto canEnterMore = next.depth < maxDepth && (round.canTakeMore() || linked.canTakeMore());
-            auto entries = readFolder (next.node->folder, canEnterMore);
-            entries.presetFiles.removeRange (maxPresets - presetsListed, entries.presetFiles.size());
-            presetsListed += entries.presetFiles.size();
-            next.node->presetFiles = std::move (entries.presetFiles);
+            if (queue == nullptr)
+                continue;
 
-            // The pending nodes point into this vector: it must not grow past
-            // what is reserved here, and nothing adds to it later.
-            auto& subFolders = next.node->subFolders;
-            subFolders.reserve ((size_t) entries.subFolders.size());
+            const auto id = folderIdOf (subFolder);
 
-            for (const auto& subFolder : entries.subFolders)
-            {
-                // Whatever lies behind a link waits for the library's own folders.
-                auto& into = isLibrary && ! isLinkToFolder (subFolder) ? library : linked;
+            if (! id || isOnPath (*id, pathEntries, next.pathEntry))
+                continue;
 
-                if (! into.canTakeMore())
-                    continue;
-
-                const auto id = folderIdOf (subFolder);
-
-                if (! id || isOnPath (*id, pathEntries, next.pathEntry))
-                    continue;
-
-                ++into.folders;
-                pathEntries.push_back ({ *id, next.pathEntry });
-                subFolders.push_back ({ subFolder, {}, {} });
-                into.pending.push_back ({ &subFolders.back(), next.depth + 1, (int) pathEntries.size() - 1 });
-            }
+            pathEntries.push_back ({ *id, next.pathEntry });
+            subFolders.push_back ({ subFolder, {}, {} });
+            queue->pending.push_back ({ &subFolders.back(), next.depth + 1, (int) pathEntries.size() - 1 });
         }
     };
 
-    walk (library);
-    walk (linked);
+    // First the library's own folders. The links met on the way wait, each
+    // node made where it sorts among its siblings, and cost nothing until
+    // one is entered.
+    Queue library { { { &tree, 0, 0 } } };
+    Queue links;
+
+    while (! library.isDone() && presetsListed < maxPresets)
+    {
+        const auto next = library.pending[library.next++];
+
+        enter (next, next.depth < maxDepth, [&] (const juce::File& subFolder)
+        {
+            if (isLinkToFolder (subFolder))
+                return &links;
+
+            return library.pending.size() < (size_t) maxLibraryFolders ? &library : nullptr;
+        });
+    }
+
+    // Then each link's tree, breadth first within it. "User" is where Add
+    // New saves, so when it is a link its tree comes first; the budget left
+    // is handed out a folder per link per turn, so that a small tree beside
+    // a vast one is listed whole and what it leaves goes to the others.
+    const auto hasBudget = [&] { return linkedFoldersEntered < maxLinkedFolders && presetsListed < maxPresets; };
+
+    const auto enterNextOf = [&] (Queue& linkedTree)
+    {
+        const auto next = linkedTree.pending[linkedTree.next++];
+        ++linkedFoldersEntered;
+
+        // Each folder read from this tree takes a turn, and each turn at
+        // least one folder of the budget: a folder queued behind as many as
+        // the budget has left would never be read.
+        const auto canQueue = [&] { return linkedTree.waiting() < (size_t) (maxLinkedFolders - linkedFoldersEntered); };
+
+        enter (next, next.depth < maxDepth && canQueue(), [&] (const juce::File&)
+        {
+            return canQueue() ? &linkedTree : nullptr;
+        });
+    };
+
+    std::vector<Queue> linkedTrees;
+    linkedTrees.reserve (links.pending.size());
+    std::deque<Queue*> turns;
+    const auto userFolder = root.getChildFile ("User");
+
+    for (const auto& link : links.pending)
+        linkedTrees.push_back ({ { link } });
+
+    for (auto& linkedTree : linkedTrees)
+    {
+        if (linkedTree.pending.front().node->folder != userFolder)
+            turns.push_back (&linkedTree);
+        else
+            while (! linkedTree.isDone() && hasBudget())
+                enterNextOf (linkedTree);
+    }
+
+    while (! turns.empty() && hasBudget())
+    {
+        auto* linkedTree = turns.front();
+        turns.pop_front();
+        enterNextOf (*linkedTree);
+
+        if (! linkedTree->isDone())
+            turns.push_back (linkedTree);
+    }
+
+    // A folder never read would show as an empty one: its node goes. Marked
+    // while the pending nodes still point where they were made.
+    auto anyUnread = false;
+
+    const auto markUnread = [&] (Queue& queue)
+    {
+        for (; ! queue.isDone(); ++queue.next, anyUnread = true)
+            queue.pending[queue.next].node->folder = juce::File();
+    };
+
+    markUnread (library);
+
+    for (auto& linkedTree : linkedTrees)
+        markUnread (linkedTree);
+
+    if (anyUnread)
+        removeUnread (tree);
 
     return tree;
 }

@@ -12,11 +12,15 @@
 
     The walk goes in two rounds. First the library itself: every folder
     reached from the root without passing through a folder link (the root may
-    be a link). Then, breadth first, the folders that links lead to, within a
-    budget of their own: a link may lead anywhere (a synced folder, a home
-    directory, "/"), and the message thread walks the tree on every step and
-    every menu build, but what a link brings never pushes out a preset the
-    library holds. Any thread. */
+    be a link). Then the folders that links lead to, within a budget of their
+    own: a link may lead anywhere (a synced folder, a home directory, "/"),
+    and the message thread walks the tree on every step and every menu build,
+    but what a link brings never pushes out a preset the library holds. A
+    "User" folder that is a link comes first among them, as Add New saves
+    there. The budget left is shared among the other links a folder per link
+    at a time, so that a link to a few folders is listed whole whatever the
+    link beside it leads to, and what it leaves goes to the larger ones; a
+    link met inside a linked tree is that tree's own. Any thread. */
 class PresetTreeWalker
 {
 public:
@@ -56,16 +60,18 @@ public:
     static constexpr int maxDepth = 16;
     /** Folders of the library itself walked in one walk, the root included. */
     static constexpr int maxLibraryFolders = 20000;
-    /** Folders reached through links walked in one walk, each link's own included. */
+    /** Folders reached through links walked in one walk, each link's own
+        included; a link the walk does not enter costs nothing. */
     static constexpr int maxLinkedFolders = 2000;
     /** Preset files listed in one walk, hidden ones included; the library's come first. */
     static constexpr int maxPresets = 100000;
 
     explicit PresetTreeWalker (const juce::File& rootFolder);
 
-    /** The tree under the root, as the preset menu shows it. Each round is
-        breadth first, so that when the link budget is met inside a large
-        linked tree, the linked folders nearer the root are already listed. */
+    /** The tree under the root, as the preset menu shows it: the folders the
+        walk entered, and no others. Each link's tree is walked breadth first,
+        so that where the budget cuts one, its folders nearer the link are the
+        ones listed. */
     Folder listTree();
 
     /** The preset files previous and next step through: the tree's, hidden
@@ -78,8 +84,9 @@ public:
         the walk enters (a folder, not back on its own path), and the file a
         plain file or a link to one. Only the counts of folders and presets are
         not checked: knowing what a walk meets first takes the walk. A real
-        library never meets its own bounds; a preset reached through a link
-        into a tree larger than the link budget may be one the walk leaves out. */
+        library never meets its own bounds; a preset reached through links
+        that lead to more folders than the link budget may be one the walk
+        leaves out. */
     bool isListedPresetFile (const juce::File& file) const;
 
     /** Of the last walk: folders entered (read), the root included, those of

@@ -535,6 +535,172 @@ TEST_F (PresetLinkTest, WhatALinkBringsNeverPushesOutTheLibrarysOwnPresets)
     EXPECT_TRUE (warnings.empty());
 }
 
+TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndAUserLinkAreListedWhole)
+{
+    // More empty folders than the link budget, as a synced folder or a home
+    // directory holds them; every row's links together lead to more.
+    const auto outside = base.getChildFile ("outside");
+    const auto wide = outside.getChildFile ("wide");
+    constexpr int wideFolders = PresetTreeWalker::maxLinkedFolders + 500;
+
+    for (int i = 0; i < wideFolders; ++i)
+        ASSERT_TRUE (wide.getChildFile (juce::String (i)).createDirectory());
+
+    const auto write = [&] (const juce::String& path) { writeText (outside.getChildFile (path), presetXml ({})); };
+
+    // A synced user folder four levels deep.
+    for (const auto* name : { "synced/u.brn", "synced/Bank/b.brn", "synced/Bank/Sub/s.brn", "synced/Bank/Sub/Deep/d.brn" })
+        write (name);
+
+    // A user folder of 334 folders four levels deep, its presets in the last
+    // folders a breadth first walk reaches.
+    const auto large = outside.getChildFile ("large");
+
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 10; ++b)
+            for (int c = 0; c < 10; ++c)
+                ASSERT_TRUE (large.getChildFile ("a" + juce::String (a) + "/b" + juce::String (b) + "/c" + juce::String (c)).createDirectory());
+
+    for (const auto* name : { "large/a0/b9/c9/p.brn", "large/a1/b9/c9/p.brn", "large/a2/b9/c9/p.brn" })
+        write (name);
+
+    // Small packs, their presets at their deepest level.
+    for (const auto* name : { "small1/x/y/z/p.brn", "small2/m/n/q.brn", "small2/m/o/r.brn" })
+        write (name);
+
+    // A folder whose first and last sub-folders lead to a tree larger than
+    // the budget, three levels deep, with presets in the ones between and at
+    // the tree's second level.
+    const auto near = outside.getChildFile ("near");
+    const auto nested = outside.getChildFile ("nested");
+
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 60; ++j)
+            ASSERT_TRUE (nested.getChildFile (juce::String (i) + "/" + juce::String (j)).createDirectory());
+
+    for (const auto* name : { "near/B/p.brn", "near/C/p.brn", "nested/39/p.brn" })
+        write (name);
+
+    link (nested, near.getChildFile ("A"));
+    link (nested, near.getChildFile ("Z"));
+
+    // A folder per song, each kept as a link, more of them than the budget.
+    std::vector<std::pair<juce::String, juce::File>> songs;
+
+    for (int i = 0; i < wideFolders; ++i)
+        songs.push_back ({ "Song" + juce::String (i).paddedLeft ('0', 4), wide.getChildFile (juce::String (i)) });
+
+    struct Row
+    {
+        const char* name;
+        std::vector<std::pair<juce::String, juce::File>> links;
+        juce::StringArray ownPresets;
+        juce::StringArray wholeLinks; // listed with everything they lead to
+        juce::StringArray presets;    // every preset listed, in path order
+    };
+
+    std::vector<Row> rows {
+        { "a User link to a synced folder beside links to vast trees",
+          { { "Cloud", wide }, { "User", outside.getChildFile ("synced") }, { "zCloud", wide } },
+          { "Factory/Vendor/Genre/f.brn" },
+          { "User" },
+          { "Factory/Vendor/Genre/f.brn", "User/Bank/b.brn", "User/Bank/Sub/Deep/d.brn", "User/Bank/Sub/s.brn", "User/u.brn" } },
+        { "a User link to a large folder beside more links than the budget",
+          songs,
+          {},
+          { "User" },
+          { "User/a0/b9/c9/p.brn", "User/a1/b9/c9/p.brn", "User/a2/b9/c9/p.brn" } },
+        { "two small links beside a link to a vast tree",
+          { { "Apple", outside.getChildFile ("small1") }, { "Cloud", wide }, { "Zed", outside.getChildFile ("small2") } },
+          {},
+          { "Apple", "Zed" },
+          { "Apple/x/y/z/p.brn", "Zed/m/n/q.brn", "Zed/m/o/r.brn" } },
+        { "a link to a vast tree alone", { { "Cloud", wide } }, {}, {}, {} },
+        { "a link cut within its tree", { { "Near", near } }, {}, {}, { "Near/A/39/p.brn", "Near/B/p.brn", "Near/C/p.brn", "Near/Z/39/p.brn" } },
+    };
+
+    rows[1].links.push_back ({ "User", large });
+   #if ! JUCE_WINDOWS
+    rows[0].links.push_back ({ "Apps", juce::File ("/usr") }); // a real wide and deep tree
+   #endif
+
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto& row = rows[i];
+        SCOPED_TRACE (row.name);
+        const auto libraryRoot = base.getChildFile ("library" + juce::String ((int) i));
+
+        for (const auto& [name, target] : row.links)
+            link (target, libraryRoot.getChildFile (name));
+
+        for (const auto& name : row.ownPresets)
+            writeText (libraryRoot.getChildFile (name), presetXml ({}));
+
+        makeManager (libraryRoot);
+        const auto tree = manager->listPresetTree();
+
+        juce::Array<juce::File> expected;
+
+        for (const auto& name : row.presets)
+            expected.add (libraryRoot.getChildFile (name));
+
+        // The menu holds them all, and next steps through them in path order.
+        juce::Array<juce::File> listed;
+        std::function<void (const PresetTreeWalker::Folder&)> collect = [&] (const PresetTreeWalker::Folder& node)
+        {
+            listed.addArray (node.presetFiles);
+
+            for (const auto& subFolder : node.subFolders)
+                collect (subFolder);
+        };
+        collect (tree);
+
+        for (const auto& file : expected)
+            EXPECT_TRUE (listed.contains (file)) << file.getRelativePathFrom (libraryRoot);
+
+        auto visited = stepThroughAll();
+        visited.removeIf ([&] (const juce::File& file) { return ! expected.contains (file); });
+        EXPECT_EQ (pathsOf (visited, libraryRoot), pathsOf (expected, libraryRoot));
+
+        // A small linked tree is there to its last folder.
+        for (const auto& name : row.wholeLinks)
+        {
+            SCOPED_TRACE (name);
+            const auto linkFile = libraryRoot.getChildFile (name);
+            const auto node = std::find_if (tree.subFolders.begin(), tree.subFolders.end(), [&] (const auto& subFolder) { return subFolder.folder == linkFile; });
+
+            if (node == tree.subFolders.end())
+            {
+                ADD_FAILURE() << "not listed";
+                continue;
+            }
+
+            int folders = 0, deepest = 0;
+            countFolders (*node, 0, folders, deepest);
+            EXPECT_EQ (folders, 1 + linkFile.findChildFiles (juce::File::findDirectories, true).size());
+            EXPECT_EQ (countPresets (*node), linkFile.findChildFiles (juce::File::findFiles, true, "*.brn").size());
+        }
+
+        // The links together brought the whole budget and no more, each
+        // link's own folder included, and every folder listed is one the
+        // walk read.
+        int folders = 0, linkedFolders = 0, deepest = 0;
+        countFolders (tree, 0, folders, deepest);
+
+        for (const auto& subFolder : tree.subFolders)
+            if (subFolder.folder.isSymbolicLink())
+                countFolders (subFolder, 1, linkedFolders, deepest);
+
+        PresetTreeWalker walker (libraryRoot);
+        walker.listTree();
+        EXPECT_EQ (linkedFolders, PresetTreeWalker::maxLinkedFolders);
+        EXPECT_EQ (walker.getLinkedFoldersEntered(), PresetTreeWalker::maxLinkedFolders);
+        EXPECT_EQ (walker.getFoldersEntered(), folders);
+    }
+
+    EXPECT_TRUE (warnings.empty());
+}
+
 TEST_F (PresetLinkTest, ALibraryOfTenThousandFoldersIsListedWhole)
 {
     // A folder per song for years of work, each with its preset. Written as
@@ -648,8 +814,9 @@ TEST_F (PresetLinkTest, WalksStopAtTheirBoundsWhateverALinkLeadsTo)
         // The library's own five folders (Linked among them), then the link budget.
         { "a link to a large tree", many, 1, 5 + maxFolders, 2 },
         { "links that multiply paths", web.getChildFile ("L0"), 1, 5 + maxFolders, 2 },
-        // Presets fill up while the hundred and first link waits to be read.
-        { "links that multiply presets", pack, 101, 5 + 101, maxPresets },
+        // Presets fill up before the hundred and first link is read; it is
+        // not listed as an empty folder.
+        { "links that multiply presets", pack, 101, 5 + 100, maxPresets },
     };
 
     for (const auto& row : rows)
@@ -667,6 +834,11 @@ TEST_F (PresetLinkTest, WalksStopAtTheirBoundsWhateverALinkLeadsTo)
         EXPECT_EQ (folders, row.folders);
         EXPECT_LE (deepest, PresetTreeWalker::maxDepth);
         EXPECT_EQ (countPresets (tree), row.presets);
+
+        // Every folder listed is one the walk read.
+        PresetTreeWalker walker (root);
+        walker.listTree();
+        EXPECT_EQ (walker.getFoldersEntered(), folders);
 
         // The library itself, nearer the root, is still listed.
         const auto lines = "\n" + describe (tree);
