@@ -25,7 +25,11 @@ void CustomLabel::editorShown (juce::TextEditor* textEditor)
     // clear() also drops the undo history, so an undo cannot bring the old
     // value text back in front of what is typed.
     textEditor->clear();
-    textEditor->setText (pendingNumberKey, true);
+    // Typed in, not set: setText also stores the text in the editor's value,
+    // whose asynchronous update later sets the editor back to it, dropping a
+    // key that came before the message loop ran (a quick "-6" entered as "-").
+    // Typing sends the change message all the same.
+    textEditor->insertTextAtCaret (pendingNumberKey);
     pendingNumberKey.clear();
 }
 

@@ -743,10 +743,12 @@ namespace
 
     /** A key as the window gets it: to the focused component, then up its
         parents, and Tab or Shift+Tab to JUCE's focus traversal. */
-    void press (OpenEditor& e, const juce::KeyPress& key)
+    void press (OpenEditor& e, const juce::KeyPress& key, bool letTheLoopRun = true)
     {
         e.editor->getPeer()->handleKeyPress (key);
-        testing_support::pumpMessages (10);
+
+        if (letTheLoopRun)
+            testing_support::pumpMessages (10);
     }
 
     /** The box's value text, whose editor takes typed entries. */
@@ -883,6 +885,9 @@ TEST (MainPanelKeyboard, ATypedNumberIsEnteredInOneGestureAndTheKeyboardStaysOnT
         const BoxRow& box;
         const char* keys; // typed as they stand; '\t' is Tab, '\n' Return
         float expected;
+        // All keys handled before the message loop runs once, as a host whose
+        // loop is busy hands on keys typed meanwhile.
+        bool inOneGo = false;
     };
 
     const Row rows[] = {
@@ -890,6 +895,8 @@ TEST (MainPanelKeyboard, ATypedNumberIsEnteredInOneGestureAndTheKeyboardStaysOnT
         { "Tab, -, 6, Return on the Headroom box", numberBoxes[0], "\t-6\n", -6.0f },
         { "-, 4, .5, Return on the Ceiling box", numberBoxes[1], "-4.5\n", -4.5f },
         { "Tab, -, 9, Tab on the Ceiling box", numberBoxes[1], "\t-9\t", -9.0f },
+        { "7, 5, Return in one go on the Release box", numberBoxes[2], "75\n", 75.0f, true },
+        { "-, 6, Return in one go on the Headroom box", numberBoxes[0], "-6\n", -6.0f, true },
     };
 
     for (const auto& row : rows)
@@ -900,7 +907,9 @@ TEST (MainPanelKeyboard, ATypedNumberIsEnteredInOneGestureAndTheKeyboardStaysOnT
         HostLogs logs (f.e.apvts());
 
         for (const auto* c = row.keys; *c != 0; ++c)
-            press (f.e, *c == '\t' ? tabKey : *c == '\n' ? returnKey : controls_testing::typed ((juce::juce_wchar) *c));
+            press (f.e, *c == '\t' ? tabKey : *c == '\n' ? returnKey : controls_testing::typed ((juce::juce_wchar) *c), ! row.inOneGo);
+
+        testing_support::pumpMessages (10);
 
         EXPECT_FLOAT_EQ (raw (f.e.apvts(), row.box.parameter), row.expected);
         const auto& log = logs.of (f.e.apvts().getParameter (row.box.parameter)->getName (100).toRawUTF8());
