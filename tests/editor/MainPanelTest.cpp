@@ -967,3 +967,31 @@ TEST (MainPanelKeyboard, ReturnOnLinkMovesHeadroomInsideOneGesture)
     EXPECT_EQ (logs.of ("Headroom").text(), "begin change end");
     EXPECT_EQ (logs.of ("Ceiling").text(), "");
 }
+
+TEST (MainPanelKeyboard, TabAndReturnUnderAHeldLevelSliderChangeNothingAndKeepItsGesturesPaired)
+{
+    FocusedBox f (numberBoxes[0]);
+    ASSERT_TRUE (f.ready());
+    auto& slider = f.e.window().getMainPanel().getCeilingMeter().slider;
+    const auto start = controls_testing::centreInWindow (*f.e.editor, slider);
+    HostLogs logs (f.e.apvts());
+    const auto& ceiling = logs.of ("Ceiling");
+
+    f.mouse.moveTo (start);
+    f.mouse.press (start);
+    f.mouse.dragTo (start.translated (0.0f, 8.0f));
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return ceiling.count ("change") > 0; }));
+    const auto dragged = raw (f.e.apvts(), ParameterIDs::ceiling);
+    const auto changesOfTheDrag = ceiling.count ("change");
+
+    press (f.e, tabKey);
+    press (f.e, returnKey);
+    f.mouse.release();
+    testing_support::pumpMessages (20);
+
+    EXPECT_EQ (ceiling.count ("change"), changesOfTheDrag) << logs.heard();
+    EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::ceiling), dragged);
+    EXPECT_TRUE (ceiling.balanced()) << logs.heard();
+    EXPECT_FALSE (ceiling.changeOutsideGestures()) << logs.heard();
+    EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -10.8f) << logs.heard();
+}
