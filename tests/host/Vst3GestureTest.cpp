@@ -104,6 +104,24 @@ namespace
 
     /** Headroom and Ceiling run from -36 to 0 dB, linearly. */
     float levelValue (float db) { return (db + 36.0f) / 36.0f; }
+
+    /** The built bundle, loaded as a host loads it, with Headroom and Ceiling
+        set as a host sets them. */
+    struct LevelledPlugin
+    {
+        LevelledPlugin (float headroomDb, float ceilingDb)
+            : plugin ((ignoreX11Errors(), loadBuiltPlugin (48000.0, 512))),
+              headroom (hostParameter (*plugin, "Headroom")),
+              ceiling (hostParameter (*plugin, "Ceiling"))
+        {
+            headroom.setValueNotifyingHost (levelValue (headroomDb));
+            ceiling.setValueNotifyingHost (levelValue (ceilingDb));
+        }
+
+        std::unique_ptr<juce::AudioPluginInstance> plugin;
+        juce::AudioProcessorParameter& headroom;
+        juce::AudioProcessorParameter& ceiling;
+    };
 } // namespace
 
 TEST (Vst3EditorGestures, ClosingTheEditorMidDragEndsTheKnobsGesture)
@@ -187,12 +205,10 @@ TEST (Vst3EditorGestures, LinkUndoneOrRedoneUnderAHeldLevelSliderKeepsItsGesture
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name);
-        ignoreX11Errors();
-        auto plugin = loadBuiltPlugin (48000.0, 512);
-        auto& headroom = hostParameter (*plugin, "Headroom");
-        auto& ceiling = hostParameter (*plugin, "Ceiling");
-        headroom.setValueNotifyingHost (levelValue (-18.0f));
-        ceiling.setValueNotifyingHost (levelValue (-9.0f));
+        LevelledPlugin levelled (-18.0f, -9.0f);
+        auto& plugin = levelled.plugin;
+        auto& headroom = levelled.headroom;
+        auto& ceiling = levelled.ceiling;
         // Taking the state hands the values to the plug-in and has it file them
         // with its undo manager now, not into the Link click's undo step.
         juce::MemoryBlock state;
@@ -287,12 +303,10 @@ TEST (Vst3EditorKeyboard, TabAndShiftTabThroughTheWindowChangeNoParameter)
 {
     // Tab opens a number box's editor empty, and leaving it used to commit
     // that empty text as 0 dB: the host heard Headroom and Ceiling jump to 0.
-    ignoreX11Errors();
-    auto plugin = loadBuiltPlugin (48000.0, 512);
-    auto& headroom = hostParameter (*plugin, "Headroom");
-    auto& ceiling = hostParameter (*plugin, "Ceiling");
-    headroom.setValueNotifyingHost (levelValue (-10.8f));
-    ceiling.setValueNotifyingHost (levelValue (-7.2f));
+    LevelledPlugin levelled (-10.8f, -7.2f);
+    auto& plugin = levelled.plugin;
+    auto& headroom = levelled.headroom;
+    auto& ceiling = levelled.ceiling;
 
     ShownEditor shown (*plugin);
     ASSERT_NE (shown.editor, nullptr);
