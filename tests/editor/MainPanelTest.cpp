@@ -850,6 +850,13 @@ TEST (MainPanelKeyboard, AnEntryWithoutANumberChangesNothingHoweverItEnds)
               f.mouse.release();
               testing_support::pumpMessages (20);
           } },
+        { "- typed on the box, click elsewhere", [typed] (FocusedBox& f) {
+              typed (f, '-');
+              const auto elsewhere = controls_testing::centreInWindow (*f.e.editor, f.e.window().getMainPanel().getHistogram());
+              f.mouse.press (elsewhere);
+              f.mouse.release();
+              testing_support::pumpMessages (20);
+          } },
         { "Tab in, - then Tab", [typed] (FocusedBox& f) { press (f.e, tabKey); typed (f, '-'); press (f.e, tabKey); } },
         { "- typed on the box, then Tab", [typed] (FocusedBox& f) { typed (f, '-'); press (f.e, tabKey); } },
         { "- . typed on the box, then Return", [typed] (FocusedBox& f) { typed (f, '-'); typed (f, '.'); press (f.e, returnKey); } },
@@ -994,4 +1001,31 @@ TEST (MainPanelKeyboard, TabAndReturnUnderAHeldLevelSliderChangeNothingAndKeepIt
     EXPECT_TRUE (ceiling.balanced()) << logs.heard();
     EXPECT_FALSE (ceiling.changeOutsideGestures()) << logs.heard();
     EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -10.8f) << logs.heard();
+}
+
+TEST (MainPanelKeyboard, TheHostMovingTheParameterDuringAnEntryDropsTheEntry)
+{
+    // Whatever the host sets while a half-typed entry is open stands; the
+    // entry is dropped, not committed over it when it ends.
+    for (const auto& row : { numberBoxes[0], numberBoxes[2] })
+    {
+        SCOPED_TRACE (row.name);
+        FocusedBox f (row);
+        ASSERT_TRUE (f.ready());
+        press (f.e, tabKey);
+        press (f.e, controls_testing::typed ('-'));
+        press (f.e, controls_testing::typed ('2'));
+        HostLogs logs (f.e.apvts());
+
+        const auto hostValue = row.parameter == ParameterIDs::headroom ? -3.0f : 300.0f;
+        hostSets (f.e.apvts(), row.parameter, hostValue);
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return ! valueText (*f.box).isBeingEdited(); }));
+        press (f.e, returnKey);
+        press (f.e, tabKey);
+        press (f.e, tabKey);
+
+        EXPECT_FLOAT_EQ (raw (f.e.apvts(), row.parameter), hostValue);
+        const auto& log = logs.of (f.e.apvts().getParameter (row.parameter)->getName (100).toRawUTF8());
+        EXPECT_EQ (log.text(), "change") << "the host's own change only: " << logs.heard();
+    }
 }
