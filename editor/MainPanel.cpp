@@ -311,6 +311,14 @@ void MainPanel::linkClicked()
     const auto linked = linkButton->getToggleState();
     auto& undoManager = core->valueTreeHandler->undoManager;
 
+    // The parameter state writes parameter changes into its tree only on its
+    // timer, and the copy below goes through the tree: a Headroom just moved
+    // away from Ceiling (a drag still held, the host) would still read
+    // Ceiling's value there, and the copy would change nothing. Flushed before
+    // the Link's own transaction, so that the move stays with the edit that
+    // made it.
+    juce::ignoreUnused (apvts.copyState());
+
     // Without a transaction of its own the copy would join the edit before the
     // click, and Ctrl+Z would take back both while the link stayed on.
     undoManager.beginNewTransaction();

@@ -2,6 +2,25 @@
 
 #include "NumberBox.h"
 
+namespace
+{
+    /** At most five characters of "-0123456789.", as typed or pasted. A comma
+        is the decimal point of many keyboards, and the minus sign U+2212 is
+        what a copied figure often carries: dropped, they would leave the rest
+        to be read as another number ("-1,5" as -15, a U+2212 minus and 6 as 6). */
+    class NumberEntryFilter : public juce::TextEditor::LengthAndCharacterRestriction
+    {
+    public:
+        NumberEntryFilter() : LengthAndCharacterRestriction (5, "-0123456789.") {}
+
+        juce::String filterNewText (juce::TextEditor& editor, const juce::String& newInput) override
+        {
+            const auto asTyped = newInput.replaceCharacter (',', '.').replaceCharacter ((juce::juce_wchar) 0x2212, '-');
+            return LengthAndCharacterRestriction::filterNewText (editor, asTyped);
+        }
+    };
+} // namespace
+
 CustomLabel::CustomLabel()
     : juce::Label ({}, {})
 {
@@ -14,7 +33,7 @@ juce::TextEditor* CustomLabel::createEditorComponent()
     auto* textEditor = juce::Label::createEditorComponent();
     textEditor->setJustification (juce::Justification::centred);
     textEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00ffffff));
-    textEditor->setInputRestrictions (5, "-0123456789.");
+    textEditor->setInputFilter (new NumberEntryFilter(), true);
     textEditor->setIndents (4, 0);
     return textEditor;
 }
@@ -80,8 +99,10 @@ void CustomLabel::textEditorEscapeKeyPressed (juce::TextEditor& textEditor)
 
 void CustomLabel::inputAttemptWhenModal()
 {
-    // The click goes to no one (the editor is modal); focus is left where
-    // JUCE leaves it rather than pulled back to the box.
+    // The entry ends first (committed as Return would), and JUCE then
+    // delivers the click to the component it was meant for, which may take
+    // the focus: it is left where that click puts it, not pulled back to the
+    // box.
     const juce::Component::SafePointer<CustomLabel> self (this);
     endingByClickElsewhere = true;
     juce::Label::inputAttemptWhenModal();

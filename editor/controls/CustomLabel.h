@@ -3,8 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** A number box's value text. Its editor takes at most five characters of
-    "-0123456789." and starts from the key that opened it (pendingNumberKey),
-    so the first typed digit replaces the old value rather than adding to it. */
+    "-0123456789." (a comma typed or pasted is taken as the decimal point, and
+    the minus sign U+2212 as '-') and starts from the key that opened it
+    (pendingNumberKey), so the first typed digit replaces the old value rather
+    than adding to it. */
 class CustomLabel : public juce::Label
 {
 public:
@@ -17,7 +19,8 @@ public:
     // hands the keyboard back to its box.
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
     void textEditorEscapeKeyPressed (juce::TextEditor&) override;
-    /** A click elsewhere while the editor is open ends the entry. */
+    /** A click elsewhere while the editor is open ends the entry; the click
+        then goes where it was aimed. */
     void inputAttemptWhenModal() override;
 
 protected:

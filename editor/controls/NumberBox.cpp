@@ -95,7 +95,7 @@ void NumberBox::paint (juce::Graphics& g)
 
 bool NumberBox::keyPressed (const juce::KeyPress& key)
 {
-    const auto isNumberKey = [] (juce::juce_wchar c) { return (c >= '0' && c <= '9') || c == '-'; };
+    const auto isNumberKey = [] (juce::juce_wchar c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; };
     const auto character = key.getTextCharacter();
 
     // The character goes into the editor past its input filter, so it must
@@ -108,14 +108,46 @@ bool NumberBox::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+namespace
+{
+    /** An optional minus, then digits with at most one decimal point, at least one digit. */
+    bool isOneNumber (const juce::String& text)
+    {
+        auto c = text.getCharPointer();
+
+        if (*c == '-')
+            ++c;
+
+        auto digits = 0, points = 0;
+
+        for (; ! c.isEmpty(); ++c)
+        {
+            if (*c >= '0' && *c <= '9')
+                ++digits;
+            else if (*c != '.' || ++points > 1)
+                return false;
+        }
+
+        return digits > 0;
+    }
+} // namespace
+
 double NumberBox::getValueFromText (const juce::String& text)
 {
-    // Tab opens the editor empty (it starts from the key that opened it, and
-    // Tab typed none), and JUCE commits whatever an editor holds when it loses
-    // focus, which the slider would read as 0: walking through the window
-    // with the keyboard would set every box it passes to 0 dB.
-    if (! text.containsAnyOf ("0123456789"))
+    // The slider reads whatever number a text starts with, and a text that
+    // starts with none as 0: a slip of a key ("--6", "-.-5") would set the top
+    // of a level's range and "6-" would pass for 6. Tab also opens the editor
+    // empty, and JUCE commits whatever an editor holds when it loses focus.
+    // Anything that is not one number therefore reads as the value the box
+    // already holds, which the slider takes as no change at all.
+    auto number = text.trim();
+    const auto suffix = getTextValueSuffix().trim();
+
+    if (suffix.isNotEmpty() && number.endsWith (suffix))
+        number = number.dropLastCharacters (suffix.length()).trimEnd();
+
+    if (! isOneNumber (number))
         return getValue();
 
-    return CustomSlider::getValueFromText (text);
+    return CustomSlider::getValueFromText (number);
 }

@@ -5,15 +5,17 @@
 
 #include <functional>
 
-/** The last digit or minus sign typed into any number box, handed to the text
-    editor that the key opens. One per process, shared by every box and editor;
-    emptied as soon as an editor has taken it. Message thread only. */
+/** The last digit, minus sign or decimal point typed into any number box,
+    handed to the text editor that the key opens. One per process, shared by
+    every box and editor; emptied as soon as an editor has taken it. Message
+    thread only. */
 extern juce::String pendingNumberKey;
 
 /** The editor's numeric field: only the value text is shown. Dragging up or
     down changes the value with a hidden pointer (20 times finer while Ctrl is
-    held); typing a digit or minus while it has focus opens its editor with that
-    character entered. Corner brackets frame it while it has keyboard focus.
+    held); typing a digit, minus or decimal point while it has focus opens its
+    editor with that character entered. Corner brackets frame it while it has
+    keyboard focus.
 
     Starts with range 0 to 100 (step 0.01) at 50, and a double-click or
     Alt-click returns it to 50; its owner sets range, text and handlers.
@@ -32,13 +34,15 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     /** Only the focus brackets; the value text is a child label. */
     void paint (juce::Graphics&) override;
-    /** Takes the keys '0' to '9' and '-' only, and only when they type that
-        very character (Shift+1 typing '!' is not a digit); anything else is
-        left to other handlers. */
+    /** Takes the keys '0' to '9', '-' and '.' only, and only when they type
+        that very character (Shift+1 typing '!' is not a digit); anything else
+        is left to other handlers. */
     bool keyPressed (const juce::KeyPress&) override;
-    /** A text without a digit (an emptied editor, or only "-", "." or "-.")
-        reads as the value the box already holds, so that ending such an entry,
-        however it ends, changes nothing. Anything else as the slider reads it. */
+    /** A text that is one number (an optional minus, digits with at most one
+        decimal point, at least one digit; blanks and the box's unit around it
+        are allowed) as the slider reads it. Anything else (an emptied editor,
+        "-", "--6", "6-", "1.2.3") reads as the value the box already holds, so
+        that ending such an entry, however it ends, changes nothing. */
     double getValueFromText (const juce::String&) override;
 
     /** The corner brackets are drawn while this is set and the box has focus. */

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <typeinfo>
 
 using namespace window_testing;
 
@@ -761,6 +763,14 @@ namespace
         throw std::runtime_error ("a number box without its text");
     }
 
+    /** The component that has the keyboard focus, for a failure's message. */
+    juce::String describeFocus()
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        return focused == nullptr ? juce::String ("nothing")
+                                  : juce::String (typeid (*focused).name()) + " \"" + focused->getName() + "\"";
+    }
+
     const juce::KeyPress tabKey (juce::KeyPress::tabKey);
     const juce::KeyPress shiftTabKey (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0);
     const juce::KeyPress returnKey (juce::KeyPress::returnKey);
@@ -932,6 +942,134 @@ TEST (MainPanelKeyboard, ATypedNumberIsEnteredInOneGestureAndTheKeyboardStaysOnT
     }
 }
 
+TEST (MainPanelKeyboard, AnEntryCommitsAValueOnlyWhenItsWholeTextIsOneNumber)
+{
+    // The slider reads a text by the number it starts with, and one that
+    // starts with none as 0: a slip of a key ("--6") set the top of a level's
+    // range. The entry's filter dropped a comma or a U+2212 minus unseen,
+    // leaving another number ("-1,5" as -15), and a leading point did not
+    // open the entry, so that ".5" began at 5.
+    const std::optional<float> unchanged;
+    const juce::String minusSign = juce::String::charToString ((juce::juce_wchar) 0x2212);
+
+    struct Row
+    {
+        const char* name;
+        juce::String keys; // typed on the focused box as they stand: '\t' Tab, '\n' Return, '\x1b' Escape, '\x16' Ctrl+V
+        juce::String clipboard;
+        std::optional<float> level, drive; // the value entered in a level box and in the Drive box
+    };
+
+    const Row rows[] = {
+        { "- - 6 Return", "--6\n", {}, unchanged, unchanged },
+        { "- . - 5 Return", "-.-5\n", {}, unchanged, unchanged },
+        { "6 - Return", "6-\n", {}, unchanged, unchanged },
+        { "1 - 2 Tab", "1-2\t", {}, unchanged, unchanged },
+        { "1 . 2 . 3 Return", "1.2.3\n", {}, unchanged, unchanged },
+        { "- 6 Escape", "-6\x1b", {}, unchanged, unchanged },
+        { "Tab, paste --6, Return", "\t\x16\n", "--6", unchanged, unchanged },
+        { ". 5 Return", ".5\n", {}, 0.0f, 0.5f },
+        { "- . 5 Tab", "-.5\t", {}, -0.5f, 0.0f },
+        { "- 1 , 5 Return", "-1,5\n", {}, -1.5f, 0.0f },
+        { "- 6 , 0 Tab", "-6,0\t", {}, -6.0f, 0.0f },
+        { "0 , 2 5 Return", "0,25\n", {}, 0.0f, 0.25f },
+        { "Tab, U+2212 6 Return", "\t" + minusSign + "6\n", {}, -6.0f, 0.0f },
+        { "Tab, paste U+2212 6, Return", "\t\x16\n", minusSign + "6", -6.0f, 0.0f },
+        { "0 Return", "0\n", {}, 0.0f, 0.0f },
+        { "- 0 Return", "-0\n", {}, 0.0f, 0.0f },
+        { "0 . 0 Tab", "0.0\t", {}, 0.0f, 0.0f },
+        { "- 4 0 Return, beyond the range", "-40\n", {}, -36.0f, 0.0f },
+    };
+
+    for (const auto* boxRow : { &numberBoxes[0], &numberBoxes[1], &numberBoxes[3] })
+    {
+        FocusedBox f (*boxRow);
+        ASSERT_TRUE (f.ready());
+        const auto before = raw (f.e.apvts(), boxRow->parameter);
+        const auto expected = [&] (const Row& row) { return boxRow->parameter == ParameterIDs::drive ? row.drive : row.level; };
+
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE (juce::String (boxRow->name) + ", " + row.name);
+
+            // Every row starts from the same value, with the box focused.
+            hostSets (f.e.apvts(), boxRow->parameter, before);
+            ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] {
+                if (! f.box->hasKeyboardFocus (false))
+                    f.box->grabKeyboardFocus();
+
+                return std::abs (f.box->getValue() - before) < 1.0e-6 && f.box->hasKeyboardFocus (false)
+                       && ! valueText (*f.box).isBeingEdited()
+                       && valueText (*f.box).getText() == f.box->getTextFromValue (f.box->getValue());
+            }));
+
+            if (row.clipboard.isNotEmpty())
+                juce::SystemClipboard::copyTextToClipboard (row.clipboard);
+
+            HostLogs logs (f.e.apvts());
+
+            for (const auto c : row.keys)
+                press (f.e, c == '\t' ? tabKey : c == '\n' ? returnKey : c == 0x1b ? escapeKey
+                            : c == 0x16 ? juce::KeyPress ('v', juce::ModifierKeys::commandModifier, 0)
+                                        : controls_testing::typed (c));
+
+            const auto now = raw (f.e.apvts(), boxRow->parameter);
+            const auto name = f.e.apvts().getParameter (boxRow->parameter)->getName (100);
+
+            if (const auto value = expected (row))
+            {
+                EXPECT_FLOAT_EQ (now, *value);
+                EXPECT_EQ (logs.heard(), name + ": begin change end");
+            }
+            else
+            {
+                EXPECT_EQ (now, before);
+                EXPECT_EQ (logs.heard(), juce::String()) << "no parameter changes and no gesture";
+            }
+
+            EXPECT_FALSE (valueText (*f.box).isBeingEdited()) << "the entry has ended";
+            EXPECT_EQ (valueText (*f.box).getText(), f.box->getTextFromValue (f.box->getValue())) << "the box shows its value";
+
+            // Return and Escape alike hand the keyboard back to the box.
+            if (row.keys.endsWithChar ('\n') || row.keys.endsWithChar (0x1b))
+                EXPECT_TRUE (f.box->hasKeyboardFocus (false)) << "focused: " << describeFocus();
+        }
+    }
+}
+
+TEST (MainPanelKeyboard, AnEntryEndedByAClickElsewhereLeavesTheNextEntryHandingTheKeyboardBack)
+{
+    for (const auto& row : { numberBoxes[0], numberBoxes[3] })
+    {
+        SCOPED_TRACE (row.name);
+        FocusedBox f (row);
+        ASSERT_TRUE (f.ready());
+
+        press (f.e, controls_testing::typed ('-'));
+        const auto elsewhere = controls_testing::centreInWindow (*f.e.editor, f.e.window().getMainPanel().getHistogram());
+        f.mouse.press (elsewhere);
+        f.mouse.release();
+        testing_support::pumpMessages (20);
+        ASSERT_FALSE (valueText (*f.box).isBeingEdited());
+
+        // Back over the unit, as a user comes back to the box.
+        if (auto* unit = dynamic_cast<ParamPanel*> (f.box->getParentComponent()))
+            f.mouse.moveTo (controls_testing::centreInWindow (*f.e.editor, *unit));
+
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] {
+            f.box->grabKeyboardFocus();
+            return f.box->isShowing() && f.box->hasKeyboardFocus (false);
+        }));
+
+        for (const auto c : { '0', '.', '5' })
+            press (f.e, controls_testing::typed ((juce::juce_wchar) c));
+
+        press (f.e, returnKey);
+        EXPECT_FLOAT_EQ (raw (f.e.apvts(), row.parameter), row.parameter == ParameterIDs::drive ? 0.5f : 0.0f);
+        EXPECT_TRUE (f.box->hasKeyboardFocus (false)) << "focused: " << describeFocus();
+    }
+}
+
 TEST (MainPanelKeyboard, WalkingTheWindowByTabAndShiftTabChangesNoParameter)
 {
     FocusedBox f (numberBoxes[3]); // the pointer over the Drive unit puts its box in the walk
@@ -955,7 +1093,7 @@ TEST (MainPanelKeyboard, WalkingTheWindowByTabAndShiftTabChangesNoParameter)
     EXPECT_NEAR (raw (f.e.apvts(), ParameterIDs::drive), 0.12f, 1.0e-6f);
 }
 
-TEST (MainPanelKeyboard, ReturnOnLinkMovesHeadroomInsideOneGesture)
+TEST (MainPanelKeyboard, ReturnOnLinkMovesHeadroomOntoCeilingInsideOneGesture)
 {
     FocusedBox f (numberBoxes[0]);
     ASSERT_TRUE (f.ready());
@@ -973,6 +1111,40 @@ TEST (MainPanelKeyboard, ReturnOnLinkMovesHeadroomInsideOneGesture)
     ASSERT_FALSE (link.getToggleState());
     EXPECT_EQ (logs.of ("Headroom").text(), "begin change end");
     EXPECT_EQ (logs.of ("Ceiling").text(), "");
+
+    // Headroom just moved off Ceiling by the host: the parameter state's tree
+    // holds Ceiling's value until its timer runs, and Link still copies.
+    hostSets (f.e.apvts(), ParameterIDs::headroom, -9.0f);
+    HostLogs moved (f.e.apvts());
+    press (f.e, returnKey);
+    ASSERT_TRUE (link.getToggleState());
+    EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -7.2f);
+    EXPECT_EQ (moved.of ("Headroom").text(), "begin change end");
+    press (f.e, returnKey);
+    ASSERT_FALSE (link.getToggleState());
+
+    // With the Headroom slider held, its open gesture is the one the move
+    // falls in: a second begin inside it would leave the host writing.
+    auto& slider = f.e.window().getMainPanel().getHeadroomMeter().slider;
+    const auto start = controls_testing::centreInWindow (*f.e.editor, slider);
+    HostLogs held (f.e.apvts());
+    const auto& headroom = held.of ("Headroom");
+    f.mouse.moveTo (start);
+    f.mouse.press (start);
+    f.mouse.dragTo (start.translated (0.0f, 8.0f));
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return headroom.count ("change") > 0; }));
+    ASSERT_NE (raw (f.e.apvts(), ParameterIDs::headroom), -7.2f);
+    link.grabKeyboardFocus();
+
+    press (f.e, returnKey);
+    ASSERT_TRUE (link.getToggleState());
+    EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -7.2f);
+    f.mouse.release();
+    testing_support::pumpMessages (20);
+
+    EXPECT_EQ (headroom.count ("begin"), 1) << held.heard();
+    EXPECT_TRUE (headroom.balanced()) << held.heard();
+    EXPECT_FALSE (headroom.changeOutsideGestures()) << held.heard();
 }
 
 TEST (MainPanelKeyboard, TabAndReturnUnderAHeldLevelSliderChangeNothingAndKeepItsGesturesPaired)

@@ -95,6 +95,9 @@ namespace
     const juce::Point<float> linkButtonCentre { 149.0f + 17.5f, 68.0f + 240.0f + 17.5f };
     // The Headroom widget's number box: 60 x 15, centred at the widget's foot.
     const juce::Point<float> headroomBoxCentre { 50.0f + 50.0f, 68.0f + 20.0f + 240.0f - 7.5f };
+    // The Drive unit's number box, shown while the pointer is over the unit:
+    // the unit at (410, 316) of the panel, the box 65 x 14 at (6, 2) of it.
+    const juce::Point<float> driveBoxCentre { 410.0f + 6.0f + 32.5f, 68.0f + 316.0f + 2.0f + 7.0f };
 
     void moveAndPump (juce::Point<int> p)
     {
@@ -365,6 +368,60 @@ TEST (Vst3EditorKeyboard, TabAndShiftTabThroughTheWindowChangeNoParameter)
     for (auto& log : logs)
         if (log.get() != &headroomLog)
             EXPECT_EQ (log->text(), "") << heard();
+
+    shown.editor.reset();
+    testing_support::pumpMessages (50);
+}
+
+TEST (Vst3EditorKeyboard, ASlipOfAKeyEntersNothingAndALeadingPointEntersItsNumber)
+{
+    // "--6" used to read as 0, the top of Headroom's range; "." opened no
+    // entry, so ".5" entered 5 on Drive, clamped to its maximum of 1.
+    LevelledPlugin levelled (-10.8f, -7.2f);
+    auto& plugin = levelled.plugin;
+    auto& headroom = levelled.headroom;
+    auto& drive = hostParameter (*plugin, "Saturation");
+    drive.setValueNotifyingHost (0.12f);
+
+    ShownEditor shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    ASSERT_TRUE (shown.waitUntilDrawn());
+
+    testing_support::GestureLog headroomLog (headroom);
+    testing_support::GestureLog driveLog (drive);
+
+    // One click, no drag, gives a box the keyboard focus.
+    const auto click = [&shown] (juce::Point<float> design) {
+        moveAndPump (shown.onScreen (design));
+        return pressX11Button (true) && pressX11Button (false);
+    };
+
+    ASSERT_TRUE (click (headroomBoxCentre));
+    testing_support::pumpMessages (50);
+
+    for (const auto* key : { "minus", "minus", "6", "Return" })
+        ASSERT_TRUE (typeX11Key (key, false, false));
+
+    // The X server delivers keys in order: once the Drive entry has arrived,
+    // so has every Headroom key before it.
+    ASSERT_TRUE (click (driveBoxCentre));
+    testing_support::pumpMessages (50);
+
+    for (const auto* key : { "period", "5", "Return" })
+        ASSERT_TRUE (typeX11Key (key, false, false));
+
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return driveLog.count ("change") > 0 && driveLog.balanced(); }))
+        << "Saturation: " << driveLog.text();
+    std::cout << "host log, Headroom: " << headroomLog.text() << "; Saturation: " << driveLog.text() << std::endl;
+
+    EXPECT_NEAR (drive.getValue(), 0.5f, 1.0e-4f) << drive.getCurrentValueAsText();
+    EXPECT_EQ (driveLog.count ("change"), 1) << driveLog.text();
+    EXPECT_FALSE (driveLog.changeOutsideGestures()) << driveLog.text();
+
+    // Of the click, the host may hear an empty gesture; of the slip, nothing.
+    EXPECT_NEAR (headroom.getValue(), levelValue (-10.8f), 1.0e-4f) << headroom.getCurrentValueAsText();
+    EXPECT_EQ (headroomLog.count ("change"), 0) << headroomLog.text();
+    EXPECT_TRUE (headroomLog.balanced()) << headroomLog.text();
 
     shown.editor.reset();
     testing_support::pumpMessages (50);

@@ -54,11 +54,13 @@ TEST (NumberBox, KeysThatOpenTheEditor)
         { "space", juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '), false, nullptr },
         { "arrow up", juce::KeyPress (juce::KeyPress::upKey), false, nullptr },
         { "arrow left", juce::KeyPress (juce::KeyPress::leftKey), false, nullptr },
-        { "point", typed ('.'), false, nullptr },
+        { "point", typed ('.'), true, "." },
+        { "comma", typed (','), false, nullptr },
         // A digit or minus key whose character is something else, as Shift
         // makes it on many layouts: the character decides.
         { "shift+1 typing '!'", juce::KeyPress ('1', juce::ModifierKeys::shiftModifier, '!'), false, nullptr },
         { "shift+minus typing '_'", juce::KeyPress ('-', juce::ModifierKeys::shiftModifier, '_'), false, nullptr },
+        { "shift+point typing '>'", juce::KeyPress ('.', juce::ModifierKeys::shiftModifier, '>'), false, nullptr },
     };
 
     for (const auto& row : rows)
@@ -120,6 +122,16 @@ TEST (NumberBox, EditorTakesAtMostFiveNumberCharacters)
     EXPECT_EQ (editor->getText(), "12.3-") << "digits, point and minus are taken";
     type (*editor, "4");
     EXPECT_EQ (editor->getText(), "12.3-") << "a sixth character is refused";
+
+    // A comma is the decimal point of many keyboards, and U+2212 the minus
+    // sign of many copied figures: each is taken as what it means, typed or
+    // pasted over the whole text, within the same five characters.
+    editor->selectAll();
+    type (*editor, juce::String::charToString ((juce::juce_wchar) 0x2212) + "1,5");
+    EXPECT_EQ (editor->getText(), "-1.5");
+    editor->selectAll();
+    editor->insertTextAtCaret (juce::String::charToString ((juce::juce_wchar) 0x2212) + "12,75 dB");
+    EXPECT_EQ (editor->getText(), "-12.7");
 }
 
 TEST (NumberBox, PendingKeyIsClearedOnceAnEditorTookIt)
