@@ -247,42 +247,66 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
     }
 
     // Then each link's tree, breadth first within it. "User" is where Add
-    // New saves, so when it is a link its tree comes first; the budget left
-    // is handed out a folder per link per turn, so that a small tree beside
-    // a vast one is listed whole and what it leaves goes to the others.
+    // New saves, so when it is a link its own folders come first, as the
+    // library's do, but within half the budget: a synced folder of thousands
+    // must not hide the links beside it. A link met among its own folders
+    // waits with the root's links, as a tree of its own. Then the budget
+    // left is handed out a folder per link per turn, so that a small tree
+    // beside a vast one is listed whole and what it leaves goes to the
+    // others.
     const auto hasBudget = [&] { return linkedFoldersEntered < maxLinkedFolders && presetsListed < maxPresets; };
+    const auto budgetLeft = [&] { return (size_t) (maxLinkedFolders - linkedFoldersEntered); };
+
+    // Trees are added while the walk goes, and the turns point at them.
+    std::deque<Queue> linkedTrees;
+    std::deque<Queue*> turns;
+    Queue* user = nullptr;
+    const auto userFolder = root.getChildFile ("User");
+
+    const auto startWaitingLinks = [&]
+    {
+        for (; ! links.isDone(); ++links.next)
+        {
+            auto& linkedTree = linkedTrees.emplace_back (Queue { { links.pending[links.next] } });
+
+            if (linkedTree.pending.front().node->folder == userFolder)
+                user = &linkedTree;
+            else
+                turns.push_back (&linkedTree);
+        }
+    };
 
     const auto enterNextOf = [&] (Queue& linkedTree)
     {
         const auto next = linkedTree.pending[linkedTree.next++];
         ++linkedFoldersEntered;
 
-        // Each folder read from this tree takes a turn, and each turn at
-        // least one folder of the budget: a folder queued behind as many as
-        // the budget has left would never be read.
-        const auto canQueue = [&] { return linkedTree.waiting() < (size_t) (maxLinkedFolders - linkedFoldersEntered); };
+        // Each folder read takes at least one folder of the budget: a folder
+        // queued behind as many as the budget has left would never be read,
+        // nor would a link's tree that waits behind as many trees.
+        const auto canQueue = [&] { return linkedTree.waiting() < budgetLeft(); };
+        const auto canStartTree = [&] { return &linkedTree == user && turns.size() + links.waiting() < budgetLeft(); };
 
-        enter (next, next.depth < maxDepth && canQueue(), [&] (const juce::File&)
+        enter (next, next.depth < maxDepth && (canQueue() || canStartTree()), [&] (const juce::File& subFolder) -> Queue*
         {
+            if (&linkedTree == user && isLinkToFolder (subFolder))
+                return canStartTree() ? &links : nullptr;
+
             return canQueue() ? &linkedTree : nullptr;
         });
+
+        startWaitingLinks();
     };
 
-    std::vector<Queue> linkedTrees;
-    linkedTrees.reserve (links.pending.size());
-    std::deque<Queue*> turns;
-    const auto userFolder = root.getChildFile ("User");
+    startWaitingLinks();
 
-    for (const auto& link : links.pending)
-        linkedTrees.push_back ({ { link } });
-
-    for (auto& linkedTree : linkedTrees)
+    if (user != nullptr)
     {
-        if (linkedTree.pending.front().node->folder != userFolder)
-            turns.push_back (&linkedTree);
-        else
-            while (! linkedTree.isDone() && hasBudget())
-                enterNextOf (linkedTree);
+        while (! user->isDone() && linkedFoldersEntered < maxLinkedFolders / 2 && hasBudget())
+            enterNextOf (*user);
+
+        if (! user->isDone())
+            turns.push_back (user);
     }
 
     while (! turns.empty() && hasBudget())

@@ -16,11 +16,13 @@
     own: a link may lead anywhere (a synced folder, a home directory, "/"),
     and the message thread walks the tree on every step and every menu build,
     but what a link brings never pushes out a preset the library holds. A
-    "User" folder that is a link comes first among them, as Add New saves
-    there. The budget left is shared among the other links a folder per link
-    at a time, so that a link to a few folders is listed whole whatever the
-    link beside it leads to, and what it leaves goes to the larger ones; a
-    link met inside a linked tree is that tree's own. Any thread. */
+    "User" folder that is a link has its own folders walked first, as Add
+    New saves there, but within half the budget; a link met among them waits
+    with the root's links. The budget left is shared among all of them, what
+    is left of "User" included, a folder per link at a time, so that a link
+    to a few folders is listed whole whatever the link beside it leads to,
+    and what it leaves goes to the larger ones; any other link met inside a
+    linked tree is that tree's own. Any thread. */
 class PresetTreeWalker
 {
 public:

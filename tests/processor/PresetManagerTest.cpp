@@ -535,7 +535,7 @@ TEST_F (PresetLinkTest, WhatALinkBringsNeverPushesOutTheLibrarysOwnPresets)
     EXPECT_TRUE (warnings.empty());
 }
 
-TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndAUserLinkAreListedWhole)
+TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndASmallUserFolderAreListedWhole)
 {
     // More empty folders than the link budget, as a synced folder or a home
     // directory holds them; every row's links together lead to more.
@@ -565,8 +565,24 @@ TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndAUserLinkA
         write (name);
 
     // Small packs, their presets at their deepest level.
-    for (const auto* name : { "small1/x/y/z/p.brn", "small2/m/n/q.brn", "small2/m/o/r.brn" })
+    for (const auto* name : { "small1/x/y/z/p.brn", "small2/m/n/q.brn", "small2/m/o/r.brn", "few/a/b/p.brn" })
         write (name);
+
+    // A pack of 50 folders, presets in the first and the last.
+    const auto fifty = outside.getChildFile ("fifty");
+
+    for (int i = 0; i < 49; ++i)
+        ASSERT_TRUE (fifty.getChildFile (juce::String (i).paddedLeft ('0', 2)).createDirectory());
+
+    for (const auto* name : { "fifty/00/p.brn", "fifty/48/p.brn" })
+        write (name);
+
+    // A small synced user folder that holds a link to a tree larger than the
+    // budget, the link sorting before the user's own folders.
+    for (const auto* name : { "syncedApps/u.brn", "syncedApps/Bank/b.brn", "syncedApps/Bank/Sub/s.brn" })
+        write (name);
+
+    link (wide, outside.getChildFile ("syncedApps/Apps"));
 
     // A folder whose first and last sub-folders lead to a tree larger than
     // the budget, three levels deep, with presets in the ones between and at
@@ -597,6 +613,7 @@ TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndAUserLinkA
         juce::StringArray ownPresets;
         juce::StringArray wholeLinks; // listed with everything they lead to
         juce::StringArray presets;    // every preset listed, in path order
+        std::vector<std::pair<juce::String, int>> linkFolders = {}; // folders listed through a link, its own included
     };
 
     std::vector<Row> rows {
@@ -617,6 +634,24 @@ TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndAUserLinkA
           { "Apple/x/y/z/p.brn", "Zed/m/n/q.brn", "Zed/m/o/r.brn" } },
         { "a link to a vast tree alone", { { "Cloud", wide } }, {}, {}, {} },
         { "a link cut within its tree", { { "Near", near } }, {}, {}, { "Near/A/39/p.brn", "Near/B/p.brn", "Near/C/p.brn", "Near/Z/39/p.brn" } },
+        { "a User link to a vast tree beside small links",
+          { { "Few", outside.getChildFile ("few") }, { "User", wide }, { "Zed", fifty } },
+          {},
+          { "Few", "Zed" },
+          { "Few/a/b/p.brn", "Zed/00/p.brn", "Zed/48/p.brn" },
+          { { "User", PresetTreeWalker::maxLinkedFolders - 3 - 50 } } },
+        { "a small User link that holds a link to a vast tree",
+          { { "Other", fifty }, { "User", outside.getChildFile ("syncedApps") } },
+          {},
+          { "Other" },
+          { "Other/00/p.brn", "Other/48/p.brn", "User/Bank/b.brn", "User/Bank/Sub/s.brn", "User/u.brn" } },
+        // Only the root's own User folder goes first.
+        { "a link named User deeper down beside a link to a vast tree",
+          { { "Packs", wide }, { "Vendor/User", wide } },
+          {},
+          {},
+          {},
+          { { "Packs", PresetTreeWalker::maxLinkedFolders / 2 }, { "Vendor/User", PresetTreeWalker::maxLinkedFolders / 2 } } },
     };
 
     rows[1].links.push_back ({ "User", large });
@@ -662,14 +697,32 @@ TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndAUserLinkA
         visited.removeIf ([&] (const juce::File& file) { return ! expected.contains (file); });
         EXPECT_EQ (pathsOf (visited, libraryRoot), pathsOf (expected, libraryRoot));
 
+        const auto findNode = [&] (const juce::String& name) -> const PresetTreeWalker::Folder*
+        {
+            const auto* node = &tree;
+
+            for (const auto& part : juce::StringArray::fromTokens (name, "/", {}))
+            {
+                const auto folder = node->folder.getChildFile (part);
+                const auto it = std::find_if (node->subFolders.begin(), node->subFolders.end(), [&] (const auto& subFolder) { return subFolder.folder == folder; });
+
+                if (it == node->subFolders.end())
+                    return nullptr;
+
+                node = &*it;
+            }
+
+            return node;
+        };
+
         // A small linked tree is there to its last folder.
         for (const auto& name : row.wholeLinks)
         {
             SCOPED_TRACE (name);
             const auto linkFile = libraryRoot.getChildFile (name);
-            const auto node = std::find_if (tree.subFolders.begin(), tree.subFolders.end(), [&] (const auto& subFolder) { return subFolder.folder == linkFile; });
+            const auto* node = findNode (name);
 
-            if (node == tree.subFolders.end())
+            if (node == nullptr)
             {
                 ADD_FAILURE() << "not listed";
                 continue;
@@ -681,15 +734,34 @@ TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndAUserLinkA
             EXPECT_EQ (countPresets (*node), linkFile.findChildFiles (juce::File::findFiles, true, "*.brn").size());
         }
 
+        for (const auto& [name, expectedFolders] : row.linkFolders)
+        {
+            SCOPED_TRACE (name);
+            int folders = 0, deepest = 0;
+
+            if (const auto* node = findNode (name))
+                countFolders (*node, 0, folders, deepest);
+
+            EXPECT_EQ (folders, expectedFolders);
+        }
+
         // The links together brought the whole budget and no more, each
         // link's own folder included, and every folder listed is one the
         // walk read.
         int folders = 0, linkedFolders = 0, deepest = 0;
         countFolders (tree, 0, folders, deepest);
 
-        for (const auto& subFolder : tree.subFolders)
-            if (subFolder.folder.isSymbolicLink())
-                countFolders (subFolder, 1, linkedFolders, deepest);
+        std::function<void (const PresetTreeWalker::Folder&)> countLinked = [&] (const PresetTreeWalker::Folder& node)
+        {
+            for (const auto& subFolder : node.subFolders)
+            {
+                if (subFolder.folder.isSymbolicLink())
+                    countFolders (subFolder, 1, linkedFolders, deepest);
+                else
+                    countLinked (subFolder);
+            }
+        };
+        countLinked (tree);
 
         PresetTreeWalker walker (libraryRoot);
         walker.listTree();
