@@ -1,5 +1,8 @@
 #include "NumberBox.h"
 
+#include <algorithm>
+#include <iterator>
+
 juce::String pendingNumberKey;
 
 namespace
@@ -95,12 +98,25 @@ void NumberBox::paint (juce::Graphics& g)
 
 bool NumberBox::keyPressed (const juce::KeyPress& key)
 {
-    const auto isNumberKey = [] (juce::juce_wchar c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+    // A comma is the decimal point of many keyboards: it opens the entry as a
+    // point does, and the editor takes it as one.
+    const auto isNumberCharacter = [] (juce::juce_wchar c) { return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ','; };
+    const auto isNumberPadKey = [] (int code)
+    {
+        using K = juce::KeyPress;
+        const int keys[] = { K::numberPad0, K::numberPad1, K::numberPad2, K::numberPad3, K::numberPad4, K::numberPad5,
+                             K::numberPad6, K::numberPad7, K::numberPad8, K::numberPad9, K::numberPadSubtract,
+                             K::numberPadDecimalPoint };
+        return std::find (std::begin (keys), std::end (keys), code) != std::end (keys);
+    };
     const auto character = key.getTextCharacter();
+    const auto code = key.getKeyCode();
 
     // The character goes into the editor past its input filter, so it must
-    // be a number character itself, whatever key made it.
-    if (! (isNumberKey (key.getKeyCode()) && isNumberKey (character)))
+    // be a number character itself, whatever key made it; and the key must
+    // be a number key (of the main keys or the number pad), so that Shift+1
+    // typing '!' is no digit.
+    if (! ((isNumberCharacter (code) || isNumberPadKey (code)) && isNumberCharacter (character)))
         return false;
 
     pendingNumberKey = juce::String::charToString (character);

@@ -5,17 +5,17 @@
 
 #include <functional>
 
-/** The last digit, minus sign or decimal point typed into any number box,
-    handed to the text editor that the key opens. One per process, shared by
-    every box and editor; emptied as soon as an editor has taken it. Message
-    thread only. */
+/** The last digit, minus sign, decimal point or comma typed into any number
+    box, handed to the text editor that the key opens. One per process, shared
+    by every box and editor; emptied as soon as an editor has taken it.
+    Message thread only. */
 extern juce::String pendingNumberKey;
 
 /** The editor's numeric field: only the value text is shown. Dragging up or
     down changes the value with a hidden pointer (20 times finer while Ctrl is
-    held); typing a digit, minus or decimal point while it has focus opens its
-    editor with that character entered. Corner brackets frame it while it has
-    keyboard focus.
+    held); typing a digit, minus, decimal point or comma while it has focus
+    opens its editor with that character entered (a comma as the point).
+    Corner brackets frame it while it has keyboard focus.
 
     Starts with range 0 to 100 (step 0.01) at 50, and a double-click or
     Alt-click returns it to 50; its owner sets range, text and handlers.
@@ -34,9 +34,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     /** Only the focus brackets; the value text is a child label. */
     void paint (juce::Graphics&) override;
-    /** Takes the keys '0' to '9', '-' and '.' only, and only when they type
-        that very character (Shift+1 typing '!' is not a digit); anything else
-        is left to other handlers. */
+    /** Takes the keys '0' to '9', '-', '.' and ',' (or the number pad's) only,
+        and only when they type one of those characters (Shift+1 typing '!' is
+        not a digit); anything else is left to other handlers. */
     bool keyPressed (const juce::KeyPress&) override;
     /** A text that is one number (an optional minus, digits with at most one
         decimal point, at least one digit; blanks and the box's unit around it

@@ -948,7 +948,7 @@ TEST (MainPanelKeyboard, AnEntryCommitsAValueOnlyWhenItsWholeTextIsOneNumber)
     // starts with none as 0: a slip of a key ("--6") set the top of a level's
     // range. The entry's filter dropped a comma or a U+2212 minus unseen,
     // leaving another number ("-1,5" as -15), and a leading point did not
-    // open the entry, so that ".5" began at 5.
+    // open the entry, nor did a comma, so that ".5" began at 5.
     const std::optional<float> unchanged;
     const juce::String minusSign = juce::String::charToString ((juce::juce_wchar) 0x2212);
 
@@ -969,6 +969,7 @@ TEST (MainPanelKeyboard, AnEntryCommitsAValueOnlyWhenItsWholeTextIsOneNumber)
         { "- 6 Escape", "-6\x1b", {}, unchanged, unchanged },
         { "Tab, paste --6, Return", "\t\x16\n", "--6", unchanged, unchanged },
         { ". 5 Return", ".5\n", {}, 0.0f, 0.5f },
+        { ", 5 Return", ",5\n", {}, 0.0f, 0.5f },
         { "- . 5 Tab", "-.5\t", {}, -0.5f, 0.0f },
         { "- 1 , 5 Return", "-1,5\n", {}, -1.5f, 0.0f },
         { "- 6 , 0 Tab", "-6,0\t", {}, -6.0f, 0.0f },

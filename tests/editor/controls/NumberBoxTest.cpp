@@ -55,7 +55,13 @@ TEST (NumberBox, KeysThatOpenTheEditor)
         { "arrow up", juce::KeyPress (juce::KeyPress::upKey), false, nullptr },
         { "arrow left", juce::KeyPress (juce::KeyPress::leftKey), false, nullptr },
         { "point", typed ('.'), true, "." },
-        { "comma", typed (','), false, nullptr },
+        // The number pad's keys have codes of their own where the system keeps them apart.
+        { "number pad 6", juce::KeyPress (juce::KeyPress::numberPad6, {}, '6'), true, "6" },
+        { "number pad minus", juce::KeyPress (juce::KeyPress::numberPadSubtract, {}, '-'), true, "-" },
+        { "number pad point", juce::KeyPress (juce::KeyPress::numberPadDecimalPoint, {}, '.'), true, "." },
+        { "number pad point typing a comma", juce::KeyPress (juce::KeyPress::numberPadDecimalPoint, {}, ','), true, "." },
+        { "number pad plus", juce::KeyPress (juce::KeyPress::numberPadAdd, {}, '+'), false, nullptr },
+        { "comma, the decimal point of many keyboards", typed (','), true, "." },
         // A digit or minus key whose character is something else, as Shift
         // makes it on many layouts: the character decides.
         { "shift+1 typing '!'", juce::KeyPress ('1', juce::ModifierKeys::shiftModifier, '!'), false, nullptr },
