@@ -830,6 +830,17 @@ namespace
         /** Whether the set-up took: the box showing and focused. */
         bool ready() const { return pointerOnUnit && focused; }
 
+        /** Presses on the slider and drags it a little, as a user holds it;
+            whether the drag reached its parameter's log. */
+        bool holdAndDrag (juce::Slider& slider, const testing_support::GestureLog& log)
+        {
+            const auto start = controls_testing::centreInWindow (*e.editor, slider);
+            mouse.moveTo (start);
+            mouse.press (start);
+            mouse.dragTo (start.translated (0.0f, 8.0f));
+            return testing_support::pumpMessagesUntil ([&] { return log.count ("change") > 0; });
+        }
+
         OpenEditor e;
         controls_testing::RealMouse mouse { *e.editor };
         NumberBox* box = nullptr;
@@ -1101,15 +1112,18 @@ TEST (MainPanelKeyboard, ReturnOnLinkMovesHeadroomOntoCeilingInsideOneGesture)
     auto& link = f.e.window().getMainPanel().getLinkButton();
     link.grabKeyboardFocus();
     HostLogs logs (f.e.apvts());
+    // Return clicks the button through the message queue, which a loaded
+    // machine may leave waiting past a fixed pump.
+    const auto linkIs = [&link] (bool on) { return testing_support::pumpMessagesUntil ([&] { return link.getToggleState() == on; }); };
 
     press (f.e, returnKey);
-    ASSERT_TRUE (link.getToggleState());
+    ASSERT_TRUE (linkIs (true));
     EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -7.2f);
     EXPECT_EQ (logs.of ("Headroom").text(), "begin change end");
 
     // Unlinking moves nothing: no gesture either.
     press (f.e, returnKey);
-    ASSERT_FALSE (link.getToggleState());
+    ASSERT_TRUE (linkIs (false));
     EXPECT_EQ (logs.of ("Headroom").text(), "begin change end");
     EXPECT_EQ (logs.of ("Ceiling").text(), "");
 
@@ -1118,27 +1132,22 @@ TEST (MainPanelKeyboard, ReturnOnLinkMovesHeadroomOntoCeilingInsideOneGesture)
     hostSets (f.e.apvts(), ParameterIDs::headroom, -9.0f);
     HostLogs moved (f.e.apvts());
     press (f.e, returnKey);
-    ASSERT_TRUE (link.getToggleState());
+    ASSERT_TRUE (linkIs (true));
     EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -7.2f);
     EXPECT_EQ (moved.of ("Headroom").text(), "begin change end");
     press (f.e, returnKey);
-    ASSERT_FALSE (link.getToggleState());
+    ASSERT_TRUE (linkIs (false));
 
     // With the Headroom slider held, its open gesture is the one the move
     // falls in: a second begin inside it would leave the host writing.
-    auto& slider = f.e.window().getMainPanel().getHeadroomMeter().slider;
-    const auto start = controls_testing::centreInWindow (*f.e.editor, slider);
     HostLogs held (f.e.apvts());
     const auto& headroom = held.of ("Headroom");
-    f.mouse.moveTo (start);
-    f.mouse.press (start);
-    f.mouse.dragTo (start.translated (0.0f, 8.0f));
-    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return headroom.count ("change") > 0; }));
+    ASSERT_TRUE (f.holdAndDrag (f.e.window().getMainPanel().getHeadroomMeter().slider, headroom));
     ASSERT_NE (raw (f.e.apvts(), ParameterIDs::headroom), -7.2f);
     link.grabKeyboardFocus();
 
     press (f.e, returnKey);
-    ASSERT_TRUE (link.getToggleState());
+    ASSERT_TRUE (linkIs (true));
     EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -7.2f);
     f.mouse.release();
     testing_support::pumpMessages (20);
@@ -1152,15 +1161,9 @@ TEST (MainPanelKeyboard, TabAndReturnUnderAHeldLevelSliderChangeNothingAndKeepIt
 {
     FocusedBox f (numberBoxes[0]);
     ASSERT_TRUE (f.ready());
-    auto& slider = f.e.window().getMainPanel().getCeilingMeter().slider;
-    const auto start = controls_testing::centreInWindow (*f.e.editor, slider);
     HostLogs logs (f.e.apvts());
     const auto& ceiling = logs.of ("Ceiling");
-
-    f.mouse.moveTo (start);
-    f.mouse.press (start);
-    f.mouse.dragTo (start.translated (0.0f, 8.0f));
-    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return ceiling.count ("change") > 0; }));
+    ASSERT_TRUE (f.holdAndDrag (f.e.window().getMainPanel().getCeilingMeter().slider, ceiling));
     const auto dragged = raw (f.e.apvts(), ParameterIDs::ceiling);
     const auto changesOfTheDrag = ceiling.count ("change");
 

@@ -105,6 +105,14 @@ namespace
         testing_support::pumpMessages (30);
     }
 
+    /** One click of the X pointer at a point of the design, without a drag:
+        it gives a number box the keyboard focus. */
+    bool clickAt (const ShownEditor& shown, juce::Point<float> design)
+    {
+        moveAndPump (shown.onScreen (design));
+        return pressX11Button (true) && pressX11Button (false);
+    }
+
     /** Headroom and Ceiling run from -36 to 0 dB, linearly. */
     float levelValue (float db) { return (db + 36.0f) / 36.0f; }
 
@@ -330,10 +338,7 @@ TEST (Vst3EditorKeyboard, TabAndShiftTabThroughTheWindowChangeNoParameter)
     // One click, no drag: the box takes the keyboard focus. The two clicks
     // lie 30 apart, so that however fast the keys between them go, they never
     // make a double-click (which resets the value).
-    const auto clickHeadroomBox = [&shown] (float offset) {
-        moveAndPump (shown.onScreen (headroomBoxCentre.translated (offset, 0.0f)));
-        return pressX11Button (true) && pressX11Button (false);
-    };
+    const auto clickHeadroomBox = [&shown] (float offset) { return clickAt (shown, headroomBoxCentre.translated (offset, 0.0f)); };
 
     ASSERT_TRUE (clickHeadroomBox (-15.0f));
     testing_support::pumpMessages (50);
@@ -390,13 +395,7 @@ TEST (Vst3EditorKeyboard, ASlipOfAKeyEntersNothingAndALeadingPointEntersItsNumbe
     testing_support::GestureLog headroomLog (headroom);
     testing_support::GestureLog driveLog (drive);
 
-    // One click, no drag, gives a box the keyboard focus.
-    const auto click = [&shown] (juce::Point<float> design) {
-        moveAndPump (shown.onScreen (design));
-        return pressX11Button (true) && pressX11Button (false);
-    };
-
-    ASSERT_TRUE (click (headroomBoxCentre));
+    ASSERT_TRUE (clickAt (shown, headroomBoxCentre));
     testing_support::pumpMessages (50);
 
     for (const auto* key : { "minus", "minus", "6", "Return" })
@@ -404,7 +403,7 @@ TEST (Vst3EditorKeyboard, ASlipOfAKeyEntersNothingAndALeadingPointEntersItsNumbe
 
     // The X server delivers keys in order: once the Drive entry has arrived,
     // so has every Headroom key before it.
-    ASSERT_TRUE (click (driveBoxCentre));
+    ASSERT_TRUE (clickAt (shown, driveBoxCentre));
     testing_support::pumpMessages (50);
 
     for (const auto* key : { "period", "5", "Return" })
