@@ -156,11 +156,7 @@ double NumberBox::getValueFromText (const juce::String& text)
     // empty, and JUCE commits whatever an editor holds when it loses focus.
     // Anything that is not one number therefore reads as the value the box
     // already holds, which the slider takes as no change at all.
-    auto number = text.trim();
-    const auto suffix = getTextValueSuffix().trim();
-
-    if (suffix.isNotEmpty() && number.endsWith (suffix))
-        number = number.dropLastCharacters (suffix.length()).trimEnd();
+    const auto number = text.trim();
 
     if (! isOneNumber (number))
         return getValue();

@@ -39,10 +39,10 @@ public:
         not a digit); anything else is left to other handlers. */
     bool keyPressed (const juce::KeyPress&) override;
     /** A text that is one number (an optional minus, digits with at most one
-        decimal point, at least one digit; blanks and the box's unit around it
-        are allowed) as the slider reads it. Anything else (an emptied editor,
-        "-", "--6", "6-", "1.2.3") reads as the value the box already holds, so
-        that ending such an entry, however it ends, changes nothing. */
+        decimal point, at least one digit; blanks around it are allowed) as
+        the slider reads it. Anything else (an emptied editor, "-", "--6",
+        "6-", "1.2.3") reads as the value the box already holds, so that
+        ending such an entry, however it ends, changes nothing. */
     double getValueFromText (const juce::String&) override;
 
     /** The corner brackets are drawn while this is set and the box has focus. */
