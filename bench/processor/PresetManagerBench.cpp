@@ -7,6 +7,8 @@
 // library whose "Linked" folder is a symbolic link to 50,000 empty folders (as
 // a link to a synced folder or a home directory brings), with a step, the
 // preset tree the menu is built from, and a state restore naming a preset.
+// The same step where the user folder is itself a link to a synced folder that
+// holds a link to the large tree, beside "Linked" and a link to a small pack.
 
 #include "processor/PresetManager.h"
 #include "processor/ProcessorCore.h"
@@ -85,13 +87,14 @@ namespace
 
     const juce::String smallPreset ("<Tolvane><PARAM id=\"Release\" value=\"250.0\"/></Tolvane>");
 
-    /** The library with its link, made on first use and removed when the run ends. */
+    /** The library with its links, made on first use and removed when the run ends. */
     class LinkedLibrary
     {
     public:
-        LinkedLibrary()
+        explicit LinkedLibrary (bool userIsALink)
         {
-            const auto base = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-bench-linked");
+            const auto base = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                  .getChildFile (userIsALink ? "preset-bench-user-linked" : "preset-bench-linked");
             base.deleteRecursively();
             const auto tree = base.getChildFile ("large-tree");
 
@@ -105,6 +108,18 @@ namespace
                 ok = ok && root.getChildFile (name).getParentDirectory().createDirectory() && root.getChildFile (name).replaceWithText (smallPreset);
 
             ok = ok && tree.createSymbolicLink (root.getChildFile ("Linked"), true);
+
+            if (userIsALink)
+            {
+                const auto synced = base.getChildFile ("synced");
+                const auto pack = base.getChildFile ("pack");
+                ok = ok && synced.createDirectory() && root.getChildFile ("User").moveFileTo (synced.getChildFile ("Songs"))
+                     && synced.getChildFile ("Songs").createSymbolicLink (root.getChildFile ("User"), true)
+                     && tree.createSymbolicLink (synced.getChildFile ("Songs/Apps"), true)
+                     && pack.getChildFile ("a/b/p.brn").getParentDirectory().createDirectory()
+                     && pack.getChildFile ("a/b/p.brn").replaceWithText (smallPreset)
+                     && pack.createSymbolicLink (root.getChildFile ("Pack"), true);
+            }
         }
 
         ~LinkedLibrary()
@@ -117,17 +132,18 @@ namespace
         juce::File root;
     };
 
-    const LinkedLibrary& linkedLibrary()
+    const LinkedLibrary& linkedLibrary (bool userIsALink = false)
     {
-        static const LinkedLibrary library;
-        return library;
+        static const LinkedLibrary library (false);
+        static const LinkedLibrary userLinked (true);
+        return userIsALink ? userLinked : library;
     }
 
     /** Runs the body with a manager on the linked library, once warmed up. */
     template <typename Body>
-    void withLinkedLibrary (benchmark::State& state, Body&& body)
+    void withLinkedLibrary (benchmark::State& state, Body&& body, bool userIsALink = false)
     {
-        const auto& library = linkedLibrary();
+        const auto& library = linkedLibrary (userIsALink);
 
         if (! library.ok)
         {
@@ -161,6 +177,15 @@ namespace
         });
     }
 
+    void StepWithUserLinkToLargeTree (benchmark::State& state)
+    {
+        withLinkedLibrary (state, [&] (PresetManager& presets, const juce::File&)
+        {
+            if (! presets.loadNextPreset())
+                state.SkipWithError ("a step was refused");
+        }, true);
+    }
+
     void PresetTreeWithLinkToLargeTree (benchmark::State& state)
     {
         withLinkedLibrary (state, [] (PresetManager& presets, const juce::File&)
@@ -187,5 +212,6 @@ namespace
 
 BENCHMARK (StepToNextPreset)->Unit (benchmark::kMillisecond);
 BENCHMARK (StepWithLinkToLargeTree)->Unit (benchmark::kMillisecond);
+BENCHMARK (StepWithUserLinkToLargeTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (PresetTreeWithLinkToLargeTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (RestoreWithLinkToLargeTree)->Unit (benchmark::kMillisecond);
