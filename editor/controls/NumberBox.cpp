@@ -1,8 +1,5 @@
 #include "NumberBox.h"
 
-#include <algorithm>
-#include <iterator>
-
 juce::String pendingNumberKey;
 
 namespace
@@ -101,22 +98,15 @@ bool NumberBox::keyPressed (const juce::KeyPress& key)
     // A comma is the decimal point of many keyboards: it opens the entry as a
     // point does, and the editor takes it as one.
     const auto isNumberCharacter = [] (juce::juce_wchar c) { return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ','; };
-    const auto isNumberPadKey = [] (int code)
-    {
-        using K = juce::KeyPress;
-        const int keys[] = { K::numberPad0, K::numberPad1, K::numberPad2, K::numberPad3, K::numberPad4, K::numberPad5,
-                             K::numberPad6, K::numberPad7, K::numberPad8, K::numberPad9, K::numberPadSubtract,
-                             K::numberPadDecimalPoint };
-        return std::find (std::begin (keys), std::end (keys), code) != std::end (keys);
-    };
     const auto character = key.getTextCharacter();
-    const auto code = key.getKeyCode();
+    const auto mods = key.getModifiers();
 
-    // The character goes into the editor past its input filter, so it must
-    // be a number character itself, whatever key made it; and the key must
-    // be a number key (of the main keys or the number pad), so that Shift+1
-    // typing '!' is no digit.
-    if (! ((isNumberCharacter (code) || isNumberPadKey (code)) && isNumberCharacter (character)))
+    // Judged by the character the key types, which goes into the editor past
+    // its input filter: Shift+1 typing '!' is no digit, and the number pad's
+    // keys carry codes of their own (on Linux its minus comes as a soft
+    // hyphen's), yet type digits, '-' and '.' as the main keys do. A key held
+    // with Ctrl, Alt or Command is a shortcut, not typing.
+    if (! isNumberCharacter (character) || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
         return false;
 
     pendingNumberKey = juce::String::charToString (character);

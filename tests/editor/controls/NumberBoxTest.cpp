@@ -60,7 +60,10 @@ TEST (NumberBox, KeysThatOpenTheEditor)
         { "number pad minus", juce::KeyPress (juce::KeyPress::numberPadSubtract, {}, '-'), true, "-" },
         { "number pad point", juce::KeyPress (juce::KeyPress::numberPadDecimalPoint, {}, '.'), true, "." },
         { "number pad point typing a comma", juce::KeyPress (juce::KeyPress::numberPadDecimalPoint, {}, ','), true, "." },
+        { "number pad minus as the X11 peer codes it", juce::KeyPress (0xad, {}, '-'), true, "-" },
         { "number pad plus", juce::KeyPress (juce::KeyPress::numberPadAdd, {}, '+'), false, nullptr },
+        { "ctrl+5, a shortcut", juce::KeyPress ('5', juce::ModifierKeys::ctrlModifier, '5'), false, nullptr },
+        { "alt+minus, a shortcut", juce::KeyPress ('-', juce::ModifierKeys::altModifier, '-'), false, nullptr },
         { "comma, the decimal point of many keyboards", typed (','), true, "." },
         // A digit or minus key whose character is something else, as Shift
         // makes it on many layouts: the character decides.
