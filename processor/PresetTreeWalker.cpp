@@ -56,12 +56,20 @@ namespace
        #endif
     }
 
-    /** A folder link (or, on Windows, a junction) rather than a folder of its
-        own parent's. */
-    bool isLinkToFolder (const juce::File& folder)
+    /** A link (or, on Windows, a junction) rather than an entry of its
+        folder's own, told by the type the listing gave the entry: a call
+        only where the system gives none. */
+    bool isLink (const std::filesystem::directory_entry& entry)
     {
         std::error_code error;
-        return std::filesystem::symlink_status (fileSystemPath (folder), error).type() != std::filesystem::file_type::directory;
+       #if JUCE_WINDOWS
+        // A junction is no symlink to the standard library, yet leads
+        // elsewhere as one does; the listing's attributes tell both.
+        const auto type = entry.symlink_status (error).type();
+        return type != std::filesystem::file_type::directory && type != std::filesystem::file_type::regular;
+       #else
+        return entry.is_symlink (error);
+       #endif
     }
 
     /** The folders on one path from the root: each walked folder's own entry,
@@ -111,7 +119,7 @@ PresetTreeWalker::PresetTreeWalker (const juce::File& rootFolder)
 {
 }
 
-PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder, bool withSubFolders)
+PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder, SubFolders which)
 {
     Entries entries;
     const auto extension = ("." + presetFileExtension).toStdString();
@@ -135,15 +143,35 @@ PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder
     for (std::filesystem::directory_iterator it (fileSystemPath (folder), error), end; ! error && it != end; it.increment (error))
     {
         const auto name = it->path().filename().u8string();
+        const auto presetName = hasExtension (name);
 
-        // Telling a folder from a file can take a call per entry (for links).
-        if (! withSubFolders && ! hasExtension (name))
+        if (which == SubFolders::none && ! presetName)
             continue;
 
-        std::error_code typeError;
-        const auto isFolder = it->is_directory (typeError);
+        const auto link = isLink (*it);
 
-        if (isFolder ? ! withSubFolders : ! (hasExtension (name) && it->is_regular_file (typeError)))
+        if (which == SubFolders::links && ! presetName && ! link)
+            continue;
+
+        // Where a link leads takes a call, made once; any other entry's type
+        // came with the listing.
+        std::error_code typeError;
+        bool isFolder = false, isFile = false;
+
+        if (link)
+        {
+            ++entries.lookUps;
+            const auto target = it->status (typeError);
+            isFolder = std::filesystem::is_directory (target);
+            isFile = std::filesystem::is_regular_file (target);
+        }
+        else
+        {
+            isFolder = it->is_directory (typeError);
+            isFile = ! isFolder && it->is_regular_file (typeError);
+        }
+
+        if (isFolder ? ! (which == SubFolders::all || (which == SubFolders::links && link)) : ! (presetName && isFile))
             continue;
 
         // A juce::String cannot hold such a name, so no juce::File made
@@ -154,11 +182,22 @@ PresetTreeWalker::Entries PresetTreeWalker::readFolder (const juce::File& folder
         // Joined as text: File::getChildFile would read a name starting
         // with "~" as someone's home folder.
         const juce::File child (prefix + juce::String (juce::CharPointer_UTF8 (name.c_str())));
-        (isFolder ? entries.subFolders : entries.presetFiles).add (child);
+
+        if (! isFolder)
+        {
+            entries.presetFiles.add (child);
+            continue;
+        }
+
+        entries.subFolders.add (child);
+
+        if (link)
+            entries.links.add (child);
     }
 
     sortPresetPaths (entries.presetFiles);
     sortPresetPaths (entries.subFolders);
+    sortPresetPaths (entries.links);
     return entries;
 }
 
@@ -168,6 +207,7 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
     foldersEntered = 0;
     linkedFoldersEntered = 0;
     presetsListed = 0;
+    lookUps = 1; // the root's identity
 
     const auto rootId = folderIdOf (root);
 
@@ -194,12 +234,14 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
     std::vector<PathEntry> pathEntries { { *rootId, -1 } };
 
     /** Reads the folder and gives each sub-folder a node, queued where
-        queueFor says (nothing: left out). A sub-folder that leads to no folder
-        or back onto its own path is left out here, before it costs anything. */
-    const auto enter = [&] (const Pending& next, bool withSubFolders, const auto& queueFor)
+        queueFor (sub-folder, whether it is a link) says (nothing: left out).
+        A sub-folder that leads to no folder or back onto its own path is left
+        out here, before it costs anything more. */
+    const auto enter = [&] (const Pending& next, SubFolders which, const auto& queueFor)
     {
         ++foldersEntered;
-        auto entries = readFolder (next.node->folder, withSubFolders);
+        auto entries = readFolder (next.node->folder, which);
+        lookUps += entries.lookUps;
         entries.presetFiles.removeRange (maxPresets - presetsListed, entries.presetFiles.size());
         presetsListed += entries.presetFiles.size();
         next.node->presetFiles = std::move (entries.presetFiles);
@@ -209,13 +251,22 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
         auto& subFolders = next.node->subFolders;
         subFolders.reserve ((size_t) entries.subFolders.size());
 
+        // The links are among the sub-folders, in the same order.
+        auto nextLink = entries.links.begin();
+
         for (const auto& subFolder : entries.subFolders)
         {
-            Queue* const queue = queueFor (subFolder);
+            const auto link = nextLink != entries.links.end() && *nextLink == subFolder;
+
+            if (link)
+                ++nextLink;
+
+            Queue* const queue = queueFor (subFolder, link);
 
             if (queue == nullptr)
                 continue;
 
+            ++lookUps;
             const auto id = folderIdOf (subFolder);
 
             if (! id || isOnPath (*id, pathEntries, next.pathEntry))
@@ -237,9 +288,9 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
     {
         const auto next = library.pending[library.next++];
 
-        enter (next, next.depth < maxDepth, [&] (const juce::File& subFolder)
+        enter (next, next.depth < maxDepth ? SubFolders::all : SubFolders::none, [&] (const juce::File&, bool link)
         {
-            if (isLinkToFolder (subFolder))
+            if (link)
                 return &links;
 
             return library.pending.size() < (size_t) maxLibraryFolders ? &library : nullptr;
@@ -284,12 +335,21 @@ PresetTreeWalker::Folder PresetTreeWalker::listTree()
         // Each folder read takes at least one folder of the budget: a folder
         // queued behind as many as the budget has left would never be read,
         // nor would a link's tree that waits behind as many trees.
+        const auto isUser = &linkedTree == user;
         const auto canQueue = [&] { return linkedTree.waiting() < budgetLeft(); };
-        const auto canStartTree = [&] { return &linkedTree == user && turns.size() + links.waiting() < budgetLeft(); };
+        const auto canStartTree = [&] { return isUser && turns.size() + links.waiting() < budgetLeft(); };
 
-        enter (next, next.depth < maxDepth && (canQueue() || canStartTree()), [&] (const juce::File& subFolder) -> Queue*
+        // A "User" folder whose queue is full is still read for its links,
+        // which start trees of their own, but at what a linked folder's
+        // presets cost: a call per link, none per plain sub-folder.
+        const auto which = next.depth >= maxDepth ? SubFolders::none
+                           : canQueue()           ? SubFolders::all
+                           : canStartTree()       ? SubFolders::links
+                                                  : SubFolders::none;
+
+        enter (next, which, [&] (const juce::File&, bool link) -> Queue*
         {
-            if (&linkedTree == user && isLinkToFolder (subFolder))
+            if (isUser && link)
                 return canStartTree() ? &links : nullptr;
 
             return canQueue() ? &linkedTree : nullptr;

@@ -18,11 +18,14 @@
     but what a link brings never pushes out a preset the library holds. A
     "User" folder that is a link has its own folders walked first, as Add
     New saves there, but within half the budget; a link met among them waits
-    with the root's links. The budget left is shared among all of them, what
-    is left of "User" included, a folder per link at a time, so that a link
-    to a few folders is listed whole whatever the link beside it leads to,
-    and what it leaves goes to the larger ones; any other link met inside a
-    linked tree is that tree's own. Any thread. */
+    with the root's links, and is still looked for once User's queue is
+    full, at what the presets of any other linked folder cost. The budget
+    left is shared among all of them, what is left of "User" included, a
+    folder per link at a time, so that a link to a few folders is listed
+    whole whatever the link beside it leads to, and what it leaves goes to
+    the larger ones; any other link met inside a linked tree is that tree's
+    own. Links are told from the folders' listings, without a call per
+    entry where the system gives each entry's type. Any thread. */
 class PresetTreeWalker
 {
 public:
@@ -46,6 +49,21 @@ public:
     struct Entries
     {
         juce::Array<juce::File> presetFiles, subFolders;
+        /** The sub-folders that are links (or, on Windows, junctions), in
+            the same order. */
+        juce::Array<juce::File> links;
+        /** Calls made for single entries: one per link, for where it leads. */
+        int lookUps = 0;
+    };
+
+    /** Which sub-folders a folder read lists. Telling a plain folder from a
+        file costs nothing where the listing gives each entry's type; telling
+        where a link leads takes a call per link. */
+    enum class SubFolders
+    {
+        none,  ///< the preset files only, without the calls that tell which other entries are folders
+        links, ///< and the links to folders, without a call per plain folder
+        all
     };
 
     //==============================================================================
@@ -92,18 +110,20 @@ public:
     bool isListedPresetFile (const juce::File& file) const;
 
     /** Of the last walk: folders entered (read), the root included, those of
-        them reached through a link, and preset files listed. */
+        them reached through a link, preset files listed, and the calls made
+        for single entries besides reading the folders: a folder's identity
+        before it is queued, where a link leads. */
     int getFoldersEntered() const noexcept { return foldersEntered; }
     int getLinkedFoldersEntered() const noexcept { return linkedFoldersEntered; }
     int getPresetsListed() const noexcept { return presetsListed; }
+    int getLookUps() const noexcept { return lookUps; }
 
-    /** withSubFolders false: the preset files only, without the calls it
-        takes to tell which other entries are folders. */
-    static Entries readFolder (const juce::File& folder, bool withSubFolders = true);
+    static Entries readFolder (const juce::File& folder, SubFolders which = SubFolders::all);
 
 private:
     juce::File root;
     int foldersEntered = 0;
     int linkedFoldersEntered = 0;
     int presetsListed = 0;
+    int lookUps = 0;
 };

@@ -9,6 +9,10 @@
 // preset tree the menu is built from, and a state restore naming a preset.
 // The same step where the user folder is itself a link to a synced folder that
 // holds a link to the large tree, beside "Linked" and a link to a small pack.
+//
+// And a step where the only link leads to a wide tree, 1,000 folders of 100,
+// once as "User" and once under another name: a User link may cost no more
+// than any other link to the same tree.
 
 #include "processor/PresetManager.h"
 #include "processor/ProcessorCore.h"
@@ -139,34 +143,102 @@ namespace
         return userIsALink ? userLinked : library;
     }
 
-    /** Runs the body with a manager on the linked library, once warmed up. */
-    template <typename Body>
-    void withLinkedLibrary (benchmark::State& state, Body&& body, bool userIsALink = false)
-    {
-        const auto& library = linkedLibrary (userIsALink);
+    constexpr int wideTreeTop = 1000;
+    constexpr int wideTreeSub = 100;
 
-        if (! library.ok)
+    /** The wide tree, and a small library for each name whose only link
+        leads to it under that name; made on first use and removed when the
+        run ends. */
+    class WideTreeLibraries
+    {
+    public:
+        WideTreeLibraries()
         {
-            state.SkipWithError ("could not make the linked library");
+            base = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("preset-bench-wide");
+            base.deleteRecursively();
+            const auto tree = fileSystemPath (base.getChildFile ("wide-tree"));
+            std::error_code error;
+
+            for (int top = 0; top < wideTreeTop && ok; ++top)
+                for (int sub = 0; sub < wideTreeSub && ok; ++sub)
+                    ok = std::filesystem::create_directories (tree / ("t" + std::to_string (top)) / ("s" + std::to_string (sub)), error);
+
+            for (const auto* name : { "User", "Fan" })
+            {
+                const auto root = rootFor (name);
+
+                for (const auto* preset : { "Factory/Bass/b1.brn", "Factory/Bass/b2.brn" })
+                    ok = ok && root.getChildFile (preset).getParentDirectory().createDirectory() && root.getChildFile (preset).replaceWithText (smallPreset);
+
+                ok = ok && base.getChildFile ("wide-tree").createSymbolicLink (root.getChildFile (name), true);
+            }
+        }
+
+        ~WideTreeLibraries()
+        {
+            std::error_code error;
+            std::filesystem::remove_all (fileSystemPath (base), error);
+        }
+
+        juce::File rootFor (const juce::String& linkName) const { return base.getChildFile ("Tolvane " + linkName); }
+
+        bool ok = true;
+
+    private:
+        static std::filesystem::path fileSystemPath (const juce::File& file) { return file.getFullPathName().toStdString(); }
+
+        juce::File base;
+    };
+
+    /** Runs the body with a manager on the library, once warmed up. */
+    template <typename Body>
+    void withLibrary (benchmark::State& state, bool made, const juce::File& root, Body&& body)
+    {
+        if (! made)
+        {
+            state.SkipWithError ("could not make the library");
             return;
         }
 
         VoduveroDAVE11AudioProcessor processor;
         auto& core = *processor.getCore();
-        PresetManager presets (core.valueTreeHandler->apvts, &core.valueTreeHandler->undoManager, library.root);
+        PresetManager presets (core.valueTreeHandler->apvts, &core.valueTreeHandler->undoManager, root);
         presets.showWarning = [] (const juce::String&, const juce::String&) {};
         presets.listPresetTree();
 
         for (auto _ : state)
-            body (presets, library.root);
+            body (presets, root);
 
-        // How much of the linked tree each walk takes in.
-        PresetTreeWalker walker (library.root);
+        // How much of the linked tree each walk takes in, and the calls it
+        // makes for single entries.
+        PresetTreeWalker walker (root);
         walker.listTree();
         state.counters["folders"] = walker.getFoldersEntered();
         state.counters["linkedFolders"] = walker.getLinkedFoldersEntered();
         state.counters["presets"] = walker.getPresetsListed();
+        state.counters["lookUps"] = walker.getLookUps();
     }
+
+    template <typename Body>
+    void withLinkedLibrary (benchmark::State& state, Body&& body, bool userIsALink = false)
+    {
+        const auto& library = linkedLibrary (userIsALink);
+        withLibrary (state, library.ok, library.root, std::forward<Body> (body));
+    }
+
+    void stepWithLinkToWideTree (benchmark::State& state, const juce::String& linkName)
+    {
+        static const WideTreeLibraries libraries;
+
+        withLibrary (state, libraries.ok, libraries.rootFor (linkName), [&] (PresetManager& presets, const juce::File&)
+        {
+            if (! presets.loadNextPreset())
+                state.SkipWithError ("a step was refused");
+        });
+    }
+
+    void StepWithUserLinkToWideTree (benchmark::State& state) { stepWithLinkToWideTree (state, "User"); }
+    void StepWithOtherLinkToWideTree (benchmark::State& state) { stepWithLinkToWideTree (state, "Fan"); }
 
     void StepWithLinkToLargeTree (benchmark::State& state)
     {
@@ -213,5 +285,7 @@ namespace
 BENCHMARK (StepToNextPreset)->Unit (benchmark::kMillisecond);
 BENCHMARK (StepWithLinkToLargeTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (StepWithUserLinkToLargeTree)->Unit (benchmark::kMillisecond);
+BENCHMARK (StepWithUserLinkToWideTree)->Unit (benchmark::kMillisecond);
+BENCHMARK (StepWithOtherLinkToWideTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (PresetTreeWithLinkToLargeTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (RestoreWithLinkToLargeTree)->Unit (benchmark::kMillisecond);

@@ -614,6 +614,7 @@ TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndASmallUser
         juce::StringArray wholeLinks; // listed with everything they lead to
         juce::StringArray presets;    // every preset listed, in path order
         std::vector<std::pair<juce::String, int>> linkFolders = {}; // folders listed through a link, its own included
+        int ownFolders = 0; // empty folders of the library's own, under "Songs"
     };
 
     std::vector<Row> rows {
@@ -652,6 +653,14 @@ TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndASmallUser
           {},
           {},
           { { "Packs", PresetTreeWalker::maxLinkedFolders / 2 }, { "Vendor/User", PresetTreeWalker::maxLinkedFolders / 2 } } },
+        // User's half is of the link budget, whatever the library holds of its own.
+        { "a User link beside another, in a library of more folders than half the budget",
+          { { "Packs", wide }, { "User", wide } },
+          {},
+          {},
+          {},
+          { { "User", PresetTreeWalker::maxLinkedFolders * 3 / 4 }, { "Packs", PresetTreeWalker::maxLinkedFolders / 4 } },
+          PresetTreeWalker::maxLinkedFolders / 2 + 100 },
     };
 
     rows[1].links.push_back ({ "User", large });
@@ -670,6 +679,9 @@ TEST_F (PresetLinkTest, TheLinkBudgetIsSharedSoThatSmallLinkedTreesAndASmallUser
 
         for (const auto& name : row.ownPresets)
             writeText (libraryRoot.getChildFile (name), presetXml ({}));
+
+        for (int folder = 0; folder < row.ownFolders; ++folder)
+            ASSERT_TRUE (libraryRoot.getChildFile ("Songs/" + juce::String (folder)).createDirectory());
 
         makeManager (libraryRoot);
         const auto tree = manager->listPresetTree();

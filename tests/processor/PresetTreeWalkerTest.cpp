@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #if ! JUCE_WINDOWS
@@ -140,4 +141,73 @@ TEST_F (PresetTreeWalkerTest, ReportsTheFoldersItEnteredAndThePresetsItListed)
     // Each walk counts afresh.
     walker.listTree();
     EXPECT_EQ (walker.getFoldersEntered(), folders);
+}
+
+TEST_F (PresetTreeWalkerTest, AUserLinkCostsWhatTheSameTreeCostsBehindAnyOtherLink)
+{
+    // A tree wide enough that a link's queue fills while its first level is
+    // still being read, as a synced folder of song folders is: 30 folders of
+    // 100. The last one read holds a preset and a link to a small pack.
+    const auto wide = base.getChildFile ("wide");
+
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 100; ++j)
+            ASSERT_TRUE (wide.getChildFile (juce::String (i) + "/" + juce::String (j)).createDirectory());
+
+    write (wide.getChildFile ("9/p.brn"));
+    write (base.getChildFile ("pack/q.brn"));
+    link (base.getChildFile ("pack"), wide.getChildFile ("9/Pack"));
+
+    struct Walk
+    {
+        int lookUps = 0, linkedFolders = 0;
+        juce::StringArray folders, presets; // under the link
+    };
+
+    const auto walkThroughLinkNamed = [&] (const juce::String& name)
+    {
+        const auto library = base.getChildFile ("library-" + name);
+        const auto linkFolder = library.getChildFile (name);
+        EXPECT_TRUE (library.createDirectory());
+        link (wide, linkFolder);
+
+        PresetTreeWalker walker (library);
+        const auto tree = walker.listTree();
+        Walk walk { walker.getLookUps(), walker.getLinkedFoldersEntered(), {}, {} };
+
+        std::function<void (const PresetTreeWalker::Folder&)> collect = [&] (const PresetTreeWalker::Folder& node)
+        {
+            if (node.folder.isAChildOf (library))
+                walk.folders.add (node.folder.getRelativePathFrom (linkFolder));
+
+            for (const auto& file : node.presetFiles)
+                walk.presets.add (file.getRelativePathFrom (linkFolder));
+
+            for (const auto& subFolder : node.subFolders)
+                collect (subFolder);
+        };
+
+        collect (tree);
+        std::sort (walk.folders.begin(), walk.folders.end());
+        return walk;
+    };
+
+    const auto user = walkThroughLinkNamed ("User");
+    const auto other = walkThroughLinkNamed ("Fan");
+
+    // Both read the same folders, breadth first, up to the link budget; only
+    // User starts a tree of its own at a link among its folders, which takes
+    // one folder of the budget.
+    EXPECT_EQ (user.linkedFolders, PresetTreeWalker::maxLinkedFolders);
+    EXPECT_EQ (other.linkedFolders, PresetTreeWalker::maxLinkedFolders);
+    EXPECT_EQ (user.presets.joinIntoString (" "), "9/p.brn 9/Pack/q.brn");
+    EXPECT_EQ (other.presets.joinIntoString (" "), "9/p.brn");
+    auto userWithoutPack = user.folders;
+    userWithoutPack.removeString ("9/Pack");
+    EXPECT_EQ (userWithoutPack.size(), other.folders.size() - 1);
+    EXPECT_TRUE (std::includes (other.folders.begin(), other.folders.end(), userWithoutPack.begin(), userWithoutPack.end()));
+
+    // No call per plain folder it does not queue. The link found costs where
+    // it leads and whether it is on its own path.
+    EXPECT_LE (user.lookUps, other.lookUps + 2);
 }
