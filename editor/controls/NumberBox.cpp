@@ -95,9 +95,13 @@ void NumberBox::paint (juce::Graphics& g)
 
 bool NumberBox::keyPressed (const juce::KeyPress& key)
 {
-    // A comma is the decimal point of many keyboards: it opens the entry as a
-    // point does, and the editor takes it as one.
-    const auto isNumberCharacter = [] (juce::juce_wchar c) { return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ','; };
+    // A comma is the decimal point of many keyboards, and U+2212 the minus
+    // sign some layouts and input methods type: each opens the entry as a
+    // point or a minus does, and the editor takes it as one.
+    const auto isNumberCharacter = [] (juce::juce_wchar c)
+    {
+        return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ',' || c == 0x2212;
+    };
     const auto character = key.getTextCharacter();
     const auto mods = key.getModifiers();
 

@@ -959,7 +959,8 @@ TEST (MainPanelKeyboard, AnEntryCommitsAValueOnlyWhenItsWholeTextIsOneNumber)
     // starts with none as 0: a slip of a key ("--6") set the top of a level's
     // range. The entry's filter dropped a comma or a U+2212 minus unseen,
     // leaving another number ("-1,5" as -15), and a leading point did not
-    // open the entry, nor did a comma, so that ".5" began at 5.
+    // open the entry, nor did a comma or a U+2212 minus, so that ".5" began
+    // at 5 and a U+2212 minus and 6 at 6.
     const std::optional<float> unchanged;
     const juce::String minusSign = juce::String::charToString ((juce::juce_wchar) 0x2212);
 
@@ -986,6 +987,8 @@ TEST (MainPanelKeyboard, AnEntryCommitsAValueOnlyWhenItsWholeTextIsOneNumber)
         { "- 6 , 0 Tab", "-6,0\t", {}, -6.0f, 0.0f },
         { "0 , 2 5 Return", "0,25\n", {}, 0.0f, 0.25f },
         { "Tab, U+2212 6 Return", "\t" + minusSign + "6\n", {}, -6.0f, 0.0f },
+        { "U+2212 6 Return", minusSign + "6\n", {}, -6.0f, 0.0f },
+        { "U+2212 0 , 5 Return", minusSign + "0,5\n", {}, -0.5f, 0.0f },
         { "Tab, paste U+2212 6, Return", "\t\x16\n", minusSign + "6", -6.0f, 0.0f },
         { "0 Return", "0\n", {}, 0.0f, 0.0f },
         { "- 0 Return", "-0\n", {}, 0.0f, 0.0f },
@@ -1128,15 +1131,25 @@ TEST (MainPanelKeyboard, ReturnOnLinkMovesHeadroomOntoCeilingInsideOneGesture)
     EXPECT_EQ (logs.of ("Ceiling").text(), "");
 
     // Headroom just moved off Ceiling by the host: the parameter state's tree
-    // holds Ceiling's value until its timer runs, and Link still copies.
+    // holds Ceiling's value until its timer runs, and Link still copies. The
+    // click comes with no turn of the loop between, in which the timer could
+    // have caught the tree up.
+    const auto onLink = controls_testing::centreInWindow (*f.e.editor, link);
+    f.mouse.moveTo (onLink);
     hostSets (f.e.apvts(), ParameterIDs::headroom, -9.0f);
     HostLogs moved (f.e.apvts());
-    press (f.e, returnKey);
-    ASSERT_TRUE (linkIs (true));
+    f.mouse.press (onLink);
+    f.mouse.release();
+    ASSERT_TRUE (link.getToggleState());
     EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -7.2f);
     EXPECT_EQ (moved.of ("Headroom").text(), "begin change end");
-    press (f.e, returnKey);
-    ASSERT_TRUE (linkIs (false));
+
+    // Undo straight after takes back the Link alone: the host's move is not
+    // part of it, and Headroom returns to where the host had put it.
+    f.e.core().valueTreeHandler->undoManager.undo();
+    EXPECT_FALSE (link.getToggleState());
+    EXPECT_FLOAT_EQ (raw (f.e.apvts(), ParameterIDs::headroom), -9.0f);
+    testing_support::pumpMessages (20);
 
     // With the Headroom slider held, its open gesture is the one the move
     // falls in: a second begin inside it would leave the host writing.

@@ -65,6 +65,10 @@ TEST (NumberBox, KeysThatOpenTheEditor)
         { "ctrl+5, a shortcut", juce::KeyPress ('5', juce::ModifierKeys::ctrlModifier, '5'), false, nullptr },
         { "alt+minus, a shortcut", juce::KeyPress ('-', juce::ModifierKeys::altModifier, '-'), false, nullptr },
         { "comma, the decimal point of many keyboards", typed (','), true, "." },
+        { "U+2212, the minus sign some layouts type", typed ((juce::juce_wchar) 0x2212), true, "-" },
+        // On an AZERTY keyboard the digits and the point take Shift.
+        { "shift+6 typing '6'", juce::KeyPress ('6', juce::ModifierKeys::shiftModifier, '6'), true, "6" },
+        { "shift+point typing '.'", juce::KeyPress ('.', juce::ModifierKeys::shiftModifier, '.'), true, "." },
         // A digit or minus key whose character is something else, as Shift
         // makes it on many layouts: the character decides.
         { "shift+1 typing '!'", juce::KeyPress ('1', juce::ModifierKeys::shiftModifier, '!'), false, nullptr },
@@ -88,9 +92,12 @@ TEST (NumberBox, KeysThatOpenTheEditor)
             EXPECT_EQ (editor, nullptr);
             EXPECT_EQ (shown.box.getValue(), 50.0) << "an arrow must not step the value";
         }
+        else if (editor == nullptr)
+        {
+            ADD_FAILURE() << "no editor opened"; // and the rows after are still tried
+        }
         else
         {
-            ASSERT_NE (editor, nullptr);
             EXPECT_EQ (editor->getText(), juce::String (row.editorText));
             EXPECT_EQ (editor->getCaretPosition(), 1) << "typing goes on after the key";
         }
