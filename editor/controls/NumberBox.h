@@ -34,9 +34,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     /** Only the focus brackets; the value text is a child label. */
     void paint (juce::Graphics&) override;
-    /** Takes only a key that types '0' to '9', '-', '.' or ',', on the main
-        keys or the number pad, without Ctrl, Alt or Command (Shift+1 typing
-        '!' is not a digit); anything else is left to other handlers. */
+    /** Takes only a key that types '0' to '9', '-' (or the minus sign
+        U+2212), '.' or ',', on the main keys or the number pad, without Ctrl,
+        Alt or Command (Shift+1 typing '!' is not a digit); anything else is
+        left to other handlers. */
     bool keyPressed (const juce::KeyPress&) override;
     /** A text that is one number (an optional minus, digits with at most one
         decimal point, at least one digit; blanks around it are allowed) as
