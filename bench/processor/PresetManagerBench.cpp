@@ -10,9 +10,9 @@
 // The same step where the user folder is itself a link to a synced folder that
 // holds a link to the large tree, beside "Linked" and a link to a small pack.
 //
-// And a step where the only link leads to a wide tree, 1,000 folders of 100,
-// once as "User" and once under another name: a User link may cost no more
-// than any other link to the same tree.
+// And a step and the preset tree where the only link leads to a wide tree,
+// 1,000 folders of 100, once as "User" and once under another name: a User
+// link may cost no more than any other link to the same tree.
 
 #include "processor/PresetManager.h"
 #include "processor/ProcessorCore.h"
@@ -226,19 +226,34 @@ namespace
         withLibrary (state, library.ok, library.root, std::forward<Body> (body));
     }
 
-    void stepWithLinkToWideTree (benchmark::State& state, const juce::String& linkName)
+    template <typename Body>
+    void withLinkToWideTree (benchmark::State& state, const juce::String& linkName, Body&& body)
     {
         static const WideTreeLibraries libraries;
+        withLibrary (state, libraries.ok, libraries.rootFor (linkName), std::forward<Body> (body));
+    }
 
-        withLibrary (state, libraries.ok, libraries.rootFor (linkName), [&] (PresetManager& presets, const juce::File&)
+    void stepWithLinkToWideTree (benchmark::State& state, const juce::String& linkName)
+    {
+        withLinkToWideTree (state, linkName, [&] (PresetManager& presets, const juce::File&)
         {
             if (! presets.loadNextPreset())
                 state.SkipWithError ("a step was refused");
         });
     }
 
+    void presetTreeWithLinkToWideTree (benchmark::State& state, const juce::String& linkName)
+    {
+        withLinkToWideTree (state, linkName, [] (PresetManager& presets, const juce::File&)
+        {
+            benchmark::DoNotOptimize (presets.listPresetTree());
+        });
+    }
+
     void StepWithUserLinkToWideTree (benchmark::State& state) { stepWithLinkToWideTree (state, "User"); }
     void StepWithOtherLinkToWideTree (benchmark::State& state) { stepWithLinkToWideTree (state, "Fan"); }
+    void PresetTreeWithUserLinkToWideTree (benchmark::State& state) { presetTreeWithLinkToWideTree (state, "User"); }
+    void PresetTreeWithOtherLinkToWideTree (benchmark::State& state) { presetTreeWithLinkToWideTree (state, "Fan"); }
 
     void StepWithLinkToLargeTree (benchmark::State& state)
     {
@@ -288,4 +303,6 @@ BENCHMARK (StepWithUserLinkToLargeTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (StepWithUserLinkToWideTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (StepWithOtherLinkToWideTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (PresetTreeWithLinkToLargeTree)->Unit (benchmark::kMillisecond);
+BENCHMARK (PresetTreeWithUserLinkToWideTree)->Unit (benchmark::kMillisecond);
+BENCHMARK (PresetTreeWithOtherLinkToWideTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (RestoreWithLinkToLargeTree)->Unit (benchmark::kMillisecond);
